@@ -1,0 +1,55 @@
+# Settings shared by every target of the project.
+
+set(ORNEX_MAKER_URL "https://korveline.example" CACHE STRING "The maker's web address opened by the editor's logo")
+
+set(ORNEX_JUCE_DEFINES
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_USE_MP3AUDIOFORMAT=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1)
+
+add_library(ornex_warnings INTERFACE)
+target_compile_options(ornex_warnings INTERFACE
+    $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wno-unused-parameter>)
+
+# Links a program against the plug-in's shared-code target: JUCE's modules and the
+# project's own code, with the include paths and definitions they were built with.
+function(ornex_link_shared_code target)
+    target_link_libraries(${target} PRIVATE ORNEX)
+    target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:ORNEX,COMPILE_DEFINITIONS>)
+    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:ORNEX,INCLUDE_DIRECTORIES>)
+endfunction()
+
+# JUCE compiled once more as a VST3 host, for the command-line host and the
+# end-to-end tests that load the built bundle as a DAW would.
+function(ornex_add_hosting_library)
+    add_library(ornex_hosting STATIC)
+    target_link_libraries(ornex_hosting
+        PRIVATE
+            juce::juce_audio_utils
+            juce::juce_audio_processors
+            juce::juce_audio_formats
+        PUBLIC
+            juce::juce_recommended_config_flags
+            juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    target_compile_definitions(ornex_hosting
+        PUBLIC
+            ${ORNEX_JUCE_DEFINES}
+            JUCE_PLUGINHOST_VST3=1
+            JUCE_MODAL_LOOPS_PERMITTED=1
+            JUCE_STANDALONE_APPLICATION=1
+        INTERFACE
+            $<TARGET_PROPERTY:ornex_hosting,COMPILE_DEFINITIONS>)
+    target_include_directories(ornex_hosting INTERFACE
+        $<TARGET_PROPERTY:ornex_hosting,INCLUDE_DIRECTORIES>)
+    set_target_properties(ornex_hosting PROPERTIES
+        POSITION_INDEPENDENT_CODE TRUE
+        VISIBILITY_INLINES_HIDDEN TRUE
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden)
+endfunction()

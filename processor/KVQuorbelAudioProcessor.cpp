@@ -1,0 +1,38 @@
+#include "processor/KVQuorbelAudioProcessor.h"
+
+#include <limits>
+
+KVQuorbelAudioProcessor::KVQuorbelAudioProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+}
+
+KVQuorbelAudioProcessor::~KVQuorbelAudioProcessor() = default;
+
+void KVQuorbelAudioProcessor::prepareToPlay (double, int) {}
+
+void KVQuorbelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    buffer.clear();
+}
+
+double KVQuorbelAudioProcessor::getTailLengthSeconds() const
+{
+    return std::numeric_limits<double>::infinity();
+}
+
+void KVQuorbelAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
+
+void KVQuorbelAudioProcessor::setStateInformation (const void*, int) {}
+
+bool KVQuorbelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto& output = layouts.getMainOutputChannelSet();
+    return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new KVQuorbelAudioProcessor();
+}
