@@ -25,10 +25,13 @@ function(ornex_link_shared_code target)
     target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:ORNEX,INCLUDE_DIRECTORIES>)
 endfunction()
 
-# JUCE compiled once more as a VST3 host, for the command-line host and the
-# end-to-end tests that load the built bundle as a DAW would.
+# JUCE compiled once more as a VST3 host, with the project's hosting helpers
+# (tools/hosting), for the command-line host and the end-to-end tests that load
+# the built bundle as a DAW would.
 function(ornex_add_hosting_library)
-    add_library(ornex_hosting STATIC)
+    file(GLOB hosting_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/hosting/*.cpp)
+    add_library(ornex_hosting STATIC ${hosting_sources})
+    target_include_directories(ornex_hosting PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(ornex_hosting
         PRIVATE
             juce::juce_audio_utils
