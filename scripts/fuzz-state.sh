@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the state-blob fuzzer with clang under AddressSanitizer and UndefinedBehaviorSanitizer in
+# a build folder of its own (only the shared code and the fuzzer), then runs it for the given
+# number of seconds (default 60). Seeds: the reference blobs in tests/fixtures, plus the blobs the
+# state tests write when their test program has been built in the normal build folder.
+# A finding is written to the build folder as crash-* and fails the script.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-60}
+build_dir=${ORNEX_FUZZ_BUILD_DIR:-build-fuzz}
+tests_build_dir=${ORNEX_BUILD_DIR:-build}
+corpus="$build_dir/state-corpus"
+export CCACHE_BASEDIR="$(dirname "$PWD")" CCACHE_NOHASHDIR=1
+
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DORNEX_BUILD_TESTS=OFF -DORNEX_BUILD_BENCH=OFF -DORNEX_BUILD_FUZZERS=ON
+cmake --build "$build_dir" -j "$(nproc)" --target ornex_state_fuzzer
+
+mkdir -p "$corpus"
+cp tests/fixtures/state-*.bin "$corpus"/
+state_tests="$tests_build_dir/tests/ornex_state_tests"
+if [ -x "$state_tests" ]; then
+    HOME="$(mktemp -d)" ORNEX_STATE_CORPUS="$PWD/$corpus" "$state_tests" --gtest_filter='StateSeeds.*' >/dev/null
+fi
+
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cd "$build_dir"
+"./tests/fuzz/ornex_state_fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=20 -rss_limit_mb=4096 \
+    -print_final_stats=1 state-corpus
