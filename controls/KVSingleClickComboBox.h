@@ -29,9 +29,6 @@ public:
     // Tests drive the hold time with their own clock instead of waiting.
     void setClock (Clock newClock);
 
-    bool isHoldingUserPick() const noexcept { return userClicked; }
-    bool isBusy() const noexcept { return wasBusy; }
-
 private:
     double now() const;
 

@@ -2,6 +2,7 @@
 #include "controls/KVTypeface.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace controls_test
 {
@@ -109,9 +110,11 @@ ScopedTemporaryHome::ScopedTemporaryHome()
         previousHome = current;
     }
 
-    home =
-        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ornex-controls-home", {});
-    home.createDirectory();
+    // Unique per process too: ctest runs tests in parallel, each in its own process.
+    const auto name = "ornex-controls-home-" + juce::String (getpid()) + "-" +
+                      juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
+    home = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
+    EXPECT_TRUE (home.createDirectory());
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 }
 
