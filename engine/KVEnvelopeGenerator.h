@@ -85,8 +85,8 @@ struct KVEnvelopeGenerator
                 const double kd = -(4.0 + 5.0 * curve);
                 const double c = KVGuard::clamp (phase, 0.0, 1.0);
                 const double e = std::exp (kd);
-                const double f = 1.0 - e > 1e-12 ? KVGuard::clamp ((std::exp (kd * c) - e) / (1.0 - e), 0.0, 1.0)
-                                                 : 1.0 - c;
+                const double f =
+                    1.0 - e > 1e-12 ? KVGuard::clamp ((std::exp (kd * c) - e) / (1.0 - e), 0.0, 1.0) : 1.0 - c;
                 output = f * startLevel;
             }
         }

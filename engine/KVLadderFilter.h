@@ -7,6 +7,7 @@
 
 // Stage gain per oversampled step against the cutoff as a fraction of 0.45 x the host
 // rate (index 0 = 0 Hz, index 128 = 0.45 x host rate), read with linear interpolation.
+// clang-format off
 inline constexpr std::array<double, 129> ladderGainTable {
     0.0, 0.012616014859779, 0.02507672251741, 0.037387798680005,
     0.049554716065457, 0.061582755333292, 0.073477015394702, 0.085242423152001,
@@ -42,6 +43,7 @@ inline constexpr std::array<double, 129> ladderGainTable {
     0.865921660044008, 0.86654574532704, 0.867130790138806, 0.867677490726215,
     0.868186492500732,
 };
+// clang-format on
 
 // The voice's saturating four-pole low-pass: four tanh one-pole stages with resonance
 // feedback from the last stage, a drive-dependent input shaper and a per-step gain from
@@ -57,7 +59,7 @@ struct KVLadderFilter
     static constexpr double maxStageGain = 0.98;
 
     double sampleRate = 44100.0;
-    double stageOutputs[4] = { 0.0, 0.0, 0.0, 0.0 };
+    double stageOutputs[4] = {0.0, 0.0, 0.0, 0.0};
     double previousInput = 0.0;
     double lastOutput = 0.0;
     double inputLowpass = 0.0;
@@ -91,7 +93,7 @@ struct KVLadderFilter
         double feedback = 0.0;
         double feedbackDrive = 1.1;
         double outputFeedback = 0.0;
-        double stageDrives[4] = { 1.0, 1.012, 0.998, 1.008 };
+        double stageDrives[4] = {1.0, 1.012, 0.998, 1.008};
         double outputResonanceGain = 1.0;
         double outputDriveGainA = 1.0;
         double outputDriveGainB = 1.04;
@@ -158,7 +160,7 @@ struct KVLadderFilter
         const double s = r * r * (3.0 - 2.0 * r);
         double fc = std::exp2 (cutoffModulation) * currentCutoff * std::pow (fullResonanceCutoffScale, s);
         // Written so that a NaN cutoff also lands on the floor.
-        if (! (fc >= minCutoff))
+        if (!(fc >= minCutoff))
             fc = minCutoff;
         else
             fc = std::fmin (fc, std::fmin (0.45 * sampleRate, maxCutoff));
@@ -207,8 +209,8 @@ struct KVLadderFilter
             t.shaperNormaliser > 1e-6 ? std::tanh (t.shaperDrive * scaled) / t.shaperNormaliser : scaled;
         double u = t.dryWeight * scaled + t.shapedWeight * shaped + t.lowpassWeight * inputLowpass;
         // The feedback reads the fourth stage before this step updates it.
-        u = u + t.evenWeight * (u * u - 0.25) - t.feedback * std::tanh (t.feedbackDrive * stageOutputs[3])
-            - t.outputFeedback * lastOutput;
+        u = u + t.evenWeight * (u * u - 0.25) - t.feedback * std::tanh (t.feedbackDrive * stageOutputs[3]) -
+            t.outputFeedback * lastOutput;
 
         const double g = t.stageGain;
         const double* k = t.stageDrives;

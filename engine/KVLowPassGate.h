@@ -20,11 +20,11 @@ struct KVLpgMaterial
 };
 
 // "Hard", "Wood", "Soft".
-inline constexpr std::array<KVLpgMaterial, 3> lpgMaterials { {
-    { 1.0f, 0.46f, 0.00008, 0.72, 18000.0f, 52.0f, 0.38f, 0.38f, 0.78f },
-    { 0.92f, 0.72f, 0.0002, 1.1, 11000.0f, 34.0f, 0.62f, 0.66f, 0.95f },
-    { 0.78f, 1.18f, 0.0016, 1.7, 6500.0f, 24.0f, 0.92f, 0.9f, 1.12f },
-} };
+inline constexpr std::array<KVLpgMaterial, 3> lpgMaterials{{
+    {1.0f, 0.46f, 0.00008, 0.72, 18000.0f, 52.0f, 0.38f, 0.38f, 0.78f},
+    {0.92f, 0.72f, 0.0002, 1.1, 11000.0f, 34.0f, 0.62f, 0.66f, 0.95f},
+    {0.78f, 1.18f, 0.0016, 1.7, 6500.0f, 24.0f, 0.92f, 0.9f, 1.12f},
+}};
 
 // The amplitude stage after the ladder filter: a low-pass gate, whose smoothed control
 // level opens a two-pole low-pass and scales the level with one material's response,
@@ -37,7 +37,7 @@ struct KVLowPassGate
 
     double sampleRate = 44100.0;
     float level = 0.0f; // smoothed control level, 0..1
-    float lowpass[2] = { 0.0f, 0.0f };
+    float lowpass[2] = {0.0f, 0.0f};
 
     void prepare (double rate) noexcept
     {
@@ -83,8 +83,8 @@ struct KVLowPassGate
         lowpass[0] += (y - lowpass[0]) * a;
         lowpass[1] += (lowpass[0] - lowpass[1]) * a;
 
-        return std::pow (level, m.amplitudeExponent) * m.gain
-               * ((1.0f - m.poleBlend) * lowpass[0] + m.poleBlend * lowpass[1]);
+        return std::pow (level, m.amplitudeExponent) * m.gain *
+               ((1.0f - m.poleBlend) * lowpass[0] + m.poleBlend * lowpass[1]);
     }
 
     // blend 0 is the plain VCA (y x envelope), 1 the gate alone.

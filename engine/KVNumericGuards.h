@@ -14,13 +14,13 @@ inline double sampleRate (double rate) noexcept
 }
 
 // Clamps to lo..hi; NaN gives lo.
-template <typename T>
+template<typename T>
 constexpr T clamp (T value, T lo, T hi) noexcept
 {
     return value >= lo ? (value <= hi ? value : hi) : lo;
 }
 
-template <typename T>
+template<typename T>
 inline T finiteOrZero (T value) noexcept
 {
     return std::isfinite (value) ? value : T (0);

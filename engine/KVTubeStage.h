@@ -24,15 +24,15 @@ struct KVTubeStage
     double amountCoefficient = 0.001;
     double followerAttack = 0.001;
     double followerRelease = 0.0001;
-    double envelope[2] = { 0.0, 0.0 };
+    double envelope[2] = {0.0, 0.0};
     double dcPole = 0.995;
-    double previousWet[2] = { 0.0, 0.0 };
-    double dcOutput[2] = { 0.0, 0.0 };
+    double previousWet[2] = {0.0, 0.0};
+    double dcOutput[2] = {0.0, 0.0};
 
     // Per channel parity: output minus dry input of the last sample, and whether the last
     // sample was bypassed.
-    double dryOffset[2] = { 0.0, 0.0 };
-    bool bypassed[2] = { false, false };
+    double dryOffset[2] = {0.0, 0.0};
+    bool bypassed[2] = {false, false};
 
     void prepare (double rate) noexcept
     {
@@ -112,9 +112,8 @@ struct KVTubeStage
     {
         const double positiveNorm = std::fmax (1.0 - std::exp (-p), 1e-9);
         const double u = x + b;
-        const double shaped =
-            u >= 0.0 ? (1.0 - std::exp (-p * u)) / positiveNorm
-                     : -(1.0 - std::exp (n * u)) / std::fmax (1.0 - std::exp (-n), 1e-9);
+        const double shaped = u >= 0.0 ? (1.0 - std::exp (-p * u)) / positiveNorm
+                                       : -(1.0 - std::exp (n * u)) / std::fmax (1.0 - std::exp (-n), 1e-9);
         return shaped - (1.0 - std::exp (-p * b)) / positiveNorm;
     }
 };

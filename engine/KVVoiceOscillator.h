@@ -48,7 +48,7 @@ struct KVVoiceOscillator
     double amplitudeTarget = 1.0;
     double amplitudeCoefficient = 0.001;
 
-    double toneCoefficients[3] = { 0.0, 0.0, 0.0 };
+    double toneCoefficients[3] = {0.0, 0.0, 0.0};
     double dcPole = 0.995;
     KVToneState mainTone;
 
@@ -95,7 +95,7 @@ struct KVVoiceOscillator
         if (wrapped)
             amplitudeTarget = 1.0 + 0.003 * nextRandom();
 
-        return { static_cast<float> (out), wrapped };
+        return {static_cast<float> (out), wrapped};
     }
 
     double nextRandom() noexcept
@@ -136,8 +136,8 @@ struct KVVoiceOscillator
     static double triangleWave (double p, double f) noexcept
     {
         const double c = harmonicFade (f);
-        return 1.0 - 4.0 * std::abs (p - 0.5) + (0.055 * c + 0.035) * std::sin (twoPi * p)
-               + 0.01 * std::sin (2.0 * twoPi * p + 0.11);
+        return 1.0 - 4.0 * std::abs (p - 0.5) + (0.055 * c + 0.035) * std::sin (twoPi * p) +
+               0.01 * std::sin (2.0 * twoPi * p + 0.11);
     }
 
     static double squareWave (double p, double inc, double duty, double f) noexcept
@@ -155,9 +155,9 @@ struct KVVoiceOscillator
     static double sawWave (double p, double inc, double f) noexcept
     {
         const double c = harmonicFade (f);
-        return (2.0 * p - 1.0 - polyBlep (p, inc)) + (0.105 * c + 0.085) * std::sin (twoPi * p)
-               + 0.026 * std::sin (2.0 * twoPi * p + 0.18) + 0.01 * std::sin (3.0 * twoPi * p - 0.11)
-               + 0.035 * std::sin (twoPi * p + 0.65);
+        return (2.0 * p - 1.0 - polyBlep (p, inc)) + (0.105 * c + 0.085) * std::sin (twoPi * p) +
+               0.026 * std::sin (2.0 * twoPi * p + 0.18) + 0.01 * std::sin (3.0 * twoPi * p - 0.11) +
+               0.035 * std::sin (twoPi * p + 0.65);
     }
 
     double toneFilter (double x, double f) noexcept

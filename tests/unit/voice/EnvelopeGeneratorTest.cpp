@@ -46,24 +46,24 @@ TEST (EnvelopeGeneratorTiming, AttackAndDecayLastTheirTimesAtBothRates)
         double attack;
         double decay;
         double curve;
-        double atHalfAttack;  // output half way through the attack
-        double atTenthDecay;  // output a tenth into the decay
+        double atHalfAttack; // output half way through the attack
+        double atTenthDecay; // output a tenth into the decay
     };
     // Expected shapes: (1 - e^(ka c)) / (1 - e^ka) and (e^(kd c) - e^kd) / (1 - e^kd) with
     // ka = -(4.5 + 5.5 curve), kd = -(4 + 5 curve).
     const Row rows[] = {
-        { 44100.0, 0.02, 0.2, 0.88, 0.9907147542983343, 0.43158270495292544 },
-        { 48000.0, 0.02, 0.2, 0.88, 0.9907147542983343, 0.43158270495292544 },
-        { 44100.0, 0.02, 2.0, 0.92, 0.9916739069015662, 0.4230558635596075 },
-        { 48000.0, 0.5, 2.0, 0.92, 0.9916739069015662, 0.4230558635596075 },
-        { 44100.0, 0.2, 0.5, 1.0, 0.9933071490757152, 0.406496415579521 },
-        { 48000.0, 5.0, 8.0, 1.0, 0.9933071490757152, 0.406496415579521 },
+        {44100.0, 0.02, 0.2, 0.88, 0.9907147542983343, 0.43158270495292544},
+        {48000.0, 0.02, 0.2, 0.88, 0.9907147542983343, 0.43158270495292544},
+        {44100.0, 0.02, 2.0, 0.92, 0.9916739069015662, 0.4230558635596075},
+        {48000.0, 0.5, 2.0, 0.92, 0.9916739069015662, 0.4230558635596075},
+        {44100.0, 0.2, 0.5, 1.0, 0.9933071490757152, 0.406496415579521},
+        {48000.0, 5.0, 8.0, 1.0, 0.9933071490757152, 0.406496415579521},
     };
 
     for (const auto& row : rows)
     {
-        SCOPED_TRACE (testing::Message() << row.sampleRate << " Hz, attack " << row.attack << " s, decay "
-                                         << row.decay << " s, curve " << row.curve);
+        SCOPED_TRACE (testing::Message() << row.sampleRate << " Hz, attack " << row.attack << " s, decay " << row.decay
+                                         << " s, curve " << row.curve);
         auto env = preparedEnvelope (row.sampleRate, row.attack, row.decay, row.curve);
         const auto run = runOneHit (env);
         const double attackSamples = row.attack * row.sampleRate;
@@ -101,13 +101,13 @@ TEST (EnvelopeGeneratorTiming, ShortestAttackReachesOneOnTheThirdSample)
 
 TEST (EnvelopeGeneratorRetrigger, RestartsFromTheCurrentLevelOverTheFullAttack)
 {
-    for (double sampleRate : { 44100.0, 48000.0 })
+    for (double sampleRate : {44100.0, 48000.0})
     {
         SCOPED_TRACE (sampleRate);
         auto env = preparedEnvelope (sampleRate, 0.01, 0.3, 0.88);
         env.retrigger();
         float level = 1.0f;
-        while (! (env.stage == KVEnvelopeGenerator::Stage::Decay && level <= 0.6f))
+        while (!(env.stage == KVEnvelopeGenerator::Stage::Decay && level <= 0.6f))
             level = env.getNextSample();
 
         env.retrigger();
@@ -149,8 +149,8 @@ TEST (EnvelopeGeneratorFailures, BadRatesAndTimesStayFiniteAndInRange)
         double decay;
     };
     const Row rows[] = {
-        { nan, 0.01, 0.2 }, { inf, 0.01, 0.2 }, { 0.0, 0.01, 0.2 },   { -48000.0, 0.01, 0.2 },
-        { 48000.0, nan, nan }, { 48000.0, -1.0, 0.0 }, { 48000.0, inf, 0.2 }, { 48000.0, 0.01, -inf },
+        {nan, 0.01, 0.2},    {inf, 0.01, 0.2},     {0.0, 0.01, 0.2},    {-48000.0, 0.01, 0.2},
+        {48000.0, nan, nan}, {48000.0, -1.0, 0.0}, {48000.0, inf, 0.2}, {48000.0, 0.01, -inf},
     };
     for (const auto& row : rows)
     {

@@ -65,8 +65,8 @@ struct ReferenceLadder
         fc = fc < 20.0 ? 20.0 : std::min (fc, std::min (0.45 * sampleRate, 18000.0));
         const double p = std::clamp (fc / sampleRate / 0.45 * 128.0, 0.0, 128.0);
         const int i = std::clamp (static_cast<int> (std::floor (p)), 0, 127);
-        const double G = std::clamp (ladderGainTable[i] + (ladderGainTable[i + 1] - ladderGainTable[i]) * (p - i),
-                                     0.0, 0.98);
+        const double G =
+            std::clamp (ladderGainTable[i] + (ladderGainTable[i + 1] - ladderGainTable[i]) * (p - i), 0.0, 0.98);
         const double D = std::clamp ((d - 1.0) / 3.0, 0.0, 1.0);
         const double a = std::clamp (2.0 * (1.0 - d), 0.0, 1.0);
         const double xs = (1.0 - 0.22 * a) * x;
@@ -74,8 +74,8 @@ struct ReferenceLadder
         const double t = 1.0 + 1.65 * D;
         const double v = std::tanh (t) > 1e-6 ? std::tanh (t * xs) / std::tanh (t) : xs;
         double u = (1.0 - 0.72 * D) * xs + 0.72 * D * v + 0.14 * D * inputLowpass;
-        u = u + 0.018 * D * (u * u - 0.25) - 4.12 * s * std::tanh ((1.1 + 0.2 * res) * stage[3])
-            - 0.03 * res * lastOutput;
+        u = u + 0.018 * D * (u * u - 0.25) - 4.12 * s * std::tanh ((1.1 + 0.2 * res) * stage[3]) -
+            0.03 * res * lastOutput;
         const double k = 1.0 + 0.075 * D;
         stage[0] += G * (std::tanh (k * u) - std::tanh (k * stage[0]));
         stage[1] += G * (std::tanh (1.012 * k * stage[0]) - std::tanh (1.012 * k * stage[1]));
@@ -112,16 +112,16 @@ TEST (LadderFilterTerms, CutoffLimitsTablePositionAndGainFollowTheHostRate)
     };
     const double top = ladderGainTable[128];
     const Row rows[] = {
-        { 44100.0, { 18000.0, 0.0, 1.0, 0.0 }, 18000.0, 116.1, 0.85952, 1e-5 },
-        { 44100.0, { 18000.0, 0.0, 1.0, 3.0 }, 18000.0, 116.1, 0.85952, 1e-5 },  // the upper limit holds
-        { 40000.0, { 18000.0, 0.0, 1.0, 0.0 }, 18000.0, 128.0, top, 1e-12 },     // 0.45 x 40000 = 18000
-        { 32000.0, { 18000.0, 0.0, 1.0, 2.0 }, 14400.0, 128.0, top, 1e-12 },     // 0.45 x rate below 40 kHz
-        { 44100.0, { 100.0, 0.0, 1.0, -6.0 }, 20.0, 0.129, 0.00163, 1e-5 },      // floor at 20 Hz
-        { 44100.0, { 20.0, 1.0, 1.0, 0.0 }, 20.0, 0.129, 0.00163, 1e-5 },
-        { 96000.0, { 18000.0, 0.0, 1.0, 0.0 }, 18000.0, 53.3333, 0.55768, 1e-4 }, // high rates stay below 18 kHz
-        { 48000.0, { 1000.0, 0.0, 1.0, 1.0 }, 2000.0, 11.8519, 0.14064, 1e-4 },   // one octave of modulation
-        { 48000.0, { 1000.0, 1.0, 1.0, 0.0 }, 617.1875, 3.6574, 0.04539, 1e-4 },  // full resonance compensation
-        { 48000.0, { 1000.0, 0.5, 1.0, 0.0 }, 785.6128, 4.6555, 0.05744, 1e-4 },  // smoothstep(0.5) = 0.5
+        {44100.0, {18000.0, 0.0, 1.0, 0.0}, 18000.0, 116.1, 0.85952, 1e-5},
+        {44100.0, {18000.0, 0.0, 1.0, 3.0}, 18000.0, 116.1, 0.85952, 1e-5}, // the upper limit holds
+        {40000.0, {18000.0, 0.0, 1.0, 0.0}, 18000.0, 128.0, top, 1e-12},    // 0.45 x 40000 = 18000
+        {32000.0, {18000.0, 0.0, 1.0, 2.0}, 14400.0, 128.0, top, 1e-12},    // 0.45 x rate below 40 kHz
+        {44100.0, {100.0, 0.0, 1.0, -6.0}, 20.0, 0.129, 0.00163, 1e-5},     // floor at 20 Hz
+        {44100.0, {20.0, 1.0, 1.0, 0.0}, 20.0, 0.129, 0.00163, 1e-5},
+        {96000.0, {18000.0, 0.0, 1.0, 0.0}, 18000.0, 53.3333, 0.55768, 1e-4}, // high rates stay below 18 kHz
+        {48000.0, {1000.0, 0.0, 1.0, 1.0}, 2000.0, 11.8519, 0.14064, 1e-4},   // one octave of modulation
+        {48000.0, {1000.0, 1.0, 1.0, 0.0}, 617.1875, 3.6574, 0.04539, 1e-4},  // full resonance compensation
+        {48000.0, {1000.0, 0.5, 1.0, 0.0}, 785.6128, 4.6555, 0.05744, 1e-4},  // smoothstep(0.5) = 0.5
     };
 
     for (const auto& row : rows)
@@ -146,14 +146,13 @@ TEST (LadderFilterTerms, ResonanceAndDriveSetFeedbackAndShaper)
         double inputScale;
     };
     const Row rows[] = {
-        { 0.0, 1.0, 0.0, 0.0, 1.0 },  { 1.0, 1.0, 4.12, 0.0, 1.0 }, { 0.5, 1.0, 2.06, 0.0, 1.0 },
-        { 0.0, 4.0, 0.0, 1.0, 1.0 },  { 0.0, 0.5, 0.0, 0.0, 0.78 }, { 0.0, 0.75, 0.0, 0.0, 0.89 },
-        { 0.0, 2.5, 0.0, 0.5, 1.0 },
+        {0.0, 1.0, 0.0, 0.0, 1.0},  {1.0, 1.0, 4.12, 0.0, 1.0},  {0.5, 1.0, 2.06, 0.0, 1.0}, {0.0, 4.0, 0.0, 1.0, 1.0},
+        {0.0, 0.5, 0.0, 0.0, 0.78}, {0.0, 0.75, 0.0, 0.0, 0.89}, {0.0, 2.5, 0.0, 0.5, 1.0},
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE (testing::Message() << "res " << row.resonance << ", drive " << row.drive);
-        const auto terms = preparedFilter (48000.0, { 1000.0, row.resonance, row.drive, 0.0 }).computeStepTerms();
+        const auto terms = preparedFilter (48000.0, {1000.0, row.resonance, row.drive, 0.0}).computeStepTerms();
         EXPECT_NEAR (terms.feedback, row.feedback, 1e-12);
         EXPECT_NEAR (terms.driveAmount, row.driveAmount, 1e-12);
         EXPECT_NEAR (terms.inputScale, row.inputScale, 1e-12);
@@ -167,11 +166,10 @@ TEST (LadderFilterResponse, CutoffIsTheMinusThreeDecibelPoint)
         double sampleRate;
         double cutoff;
     };
-    for (const Row row : { Row { 48000.0, 1000.0 }, Row { 44100.0, 1000.0 }, Row { 96000.0, 300.0 },
-                           Row { 44100.0, 2500.0 } })
+    for (const Row row : {Row{48000.0, 1000.0}, Row{44100.0, 1000.0}, Row{96000.0, 300.0}, Row{44100.0, 2500.0}})
     {
         SCOPED_TRACE (testing::Message() << row.sampleRate << " Hz, cutoff " << row.cutoff);
-        const Settings s { row.cutoff, 0.0, 1.0, 0.0 };
+        const Settings s{row.cutoff, 0.0, 1.0, 0.0};
         const double passband = gainAt (row.sampleRate, s, row.cutoff / 20.0);
         EXPECT_NEAR (passband, 1.04, 0.01) << "small signals pass at the output stage's gain";
         EXPECT_NEAR (20.0 * std::log10 (gainAt (row.sampleRate, s, row.cutoff) / passband), -3.0, 1.0);
@@ -182,17 +180,18 @@ TEST (LadderFilterResponse, CutoffIsTheMinusThreeDecibelPoint)
 TEST (LadderFilterResponse, LowDriveAttenuatesAndHighDriveAddsHarmonics)
 {
     const double sampleRate = 44100.0;
-    EXPECT_NEAR (gainAt (sampleRate, { 18000.0, 0.0, 0.5, 0.0 }, 100.0) / gainAt (sampleRate, { 18000.0, 0.0, 1.0, 0.0 }, 100.0),
+    EXPECT_NEAR (gainAt (sampleRate, {18000.0, 0.0, 0.5, 0.0}, 100.0) /
+                     gainAt (sampleRate, {18000.0, 0.0, 1.0, 0.0}, 100.0),
                  0.78, 0.005);
 
     const auto harmonics = [&] (double drive)
     {
-        auto filter = preparedFilter (sampleRate, { 18000.0, 0.0, drive, 0.0 });
+        auto filter = preparedFilter (sampleRate, {18000.0, 0.0, drive, 0.0});
         const auto out = run (filter, voicetest::sine (200.0, 0.3, sampleRate, 44100));
         const std::vector<float> tail (out.begin() + 22050, out.end());
         const double h1 = voicetest::magnitudeAt (tail, sampleRate, 200.0);
-        return std::pair { voicetest::magnitudeAt (tail, sampleRate, 400.0) / h1,
-                           voicetest::magnitudeAt (tail, sampleRate, 600.0) / h1 };
+        return std::pair{voicetest::magnitudeAt (tail, sampleRate, 400.0) / h1,
+                         voicetest::magnitudeAt (tail, sampleRate, 600.0) / h1};
     };
     const auto [evenClean, oddClean] = harmonics (1.0);
     const auto [evenDriven, oddDriven] = harmonics (4.0);
@@ -204,10 +203,10 @@ TEST (LadderFilterResponse, LowDriveAttenuatesAndHighDriveAddsHarmonics)
 TEST (LadderFilterResponse, FullResonanceSelfOscillatesWithinBounds)
 {
     const double sampleRate = 48000.0;
-    for (double resonance : { 0.3, 1.0 })
+    for (double resonance : {0.3, 1.0})
     {
         SCOPED_TRACE (resonance);
-        auto filter = preparedFilter (sampleRate, { 1000.0, resonance, 1.0, 0.0 });
+        auto filter = preparedFilter (sampleRate, {1000.0, resonance, 1.0, 0.0});
         std::vector<float> impulse (96000, 0.0f);
         impulse[0] = 0.5f;
         const auto out = run (filter, impulse);
@@ -223,7 +222,7 @@ TEST (LadderFilterResponse, FullResonanceSelfOscillatesWithinBounds)
 TEST (LadderFilterSteps, HoistedTermsChangeNoOutputBit)
 {
     const double sampleRate = 48000.0;
-    auto filter = preparedFilter (sampleRate, { 7000.0, 0.22, 1.55, 0.0 });
+    auto filter = preparedFilter (sampleRate, {7000.0, 0.22, 1.55, 0.0});
     ReferenceLadder reference;
     reference.sampleRate = sampleRate;
     reference.lowpassCoefficient = filter.inputLowpassCoefficient;
@@ -260,7 +259,7 @@ TEST (LadderFilterFailures, NonFiniteInputsTargetsAndRatesStayFinite)
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
 
-    for (double rate : { nan, inf, -inf, 0.0, -48000.0 })
+    for (double rate : {nan, inf, -inf, 0.0, -48000.0})
     {
         SCOPED_TRACE (testing::Message() << "rate " << rate);
         auto filter = preparedFilter (rate, {});
@@ -269,8 +268,8 @@ TEST (LadderFilterFailures, NonFiniteInputsTargetsAndRatesStayFinite)
         EXPECT_TRUE (voicetest::allFinite (run (filter, voicetest::sine (0.1, 0.5, 1.0, 1000))));
     }
 
-    auto filter = preparedFilter (48000.0, { 2000.0, 0.9, 3.0, 0.0 });
-    for (double bad : { nan, inf, -inf })
+    auto filter = preparedFilter (48000.0, {2000.0, 0.9, 3.0, 0.0});
+    for (double bad : {nan, inf, -inf})
     {
         SCOPED_TRACE (testing::Message() << "value " << bad);
         EXPECT_TRUE (std::isfinite (filter.processHostSample (bad)));

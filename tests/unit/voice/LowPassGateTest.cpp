@@ -7,7 +7,7 @@
 
 namespace
 {
-const char* const materialNames[] = { "Hard", "Wood", "Soft" };
+const char* const materialNames[] = {"Hard", "Wood", "Soft"};
 
 KVLowPassGate preparedGate (double sampleRate)
 {
@@ -43,27 +43,24 @@ TEST (LowPassGateMaterials, OpenAndCloseWithTheirTimeConstants)
         double closing;
     };
     const Row rows[] = {
-        { 0, 0.001, 0.00008, 0.001 }, // 0.72 x 0.001 s is raised to the 1 ms floor
-        { 1, 0.001, 0.0002, 0.0011 },
-        { 2, 0.001, 0.0016, 0.0017 },
-        { 0, 0.5, 0.00008, 0.36 },
-        { 1, 0.5, 0.0002, 0.55 },
-        { 2, 0.5, 0.0016, 0.85 },
-        { 0, 8.0, 0.00008, 5.76 },
-        { 2, 8.0, 0.0016, 12.0 }, // 13.6 s is held at the 12 s ceiling
+        {0, 0.001, 0.00008, 0.001}, // 0.72 x 0.001 s is raised to the 1 ms floor
+        {1, 0.001, 0.0002, 0.0011}, {2, 0.001, 0.0016, 0.0017}, {0, 0.5, 0.00008, 0.36}, {1, 0.5, 0.0002, 0.55},
+        {2, 0.5, 0.0016, 0.85},     {0, 8.0, 0.00008, 5.76},    {2, 8.0, 0.0016, 12.0}, // 13.6 s is held at the 12 s
+                                                                                        // ceiling
     };
 
-    for (double sampleRate : { 44100.0, 48000.0 })
+    for (double sampleRate : {44100.0, 48000.0})
     {
         for (const auto& row : rows)
         {
-            SCOPED_TRACE (testing::Message() << materialNames[row.material] << ", VCA decay " << row.vcaDecay << " s at "
-                                             << sampleRate << " Hz");
+            SCOPED_TRACE (testing::Message() << materialNames[row.material] << ", VCA decay " << row.vcaDecay
+                                             << " s at " << sampleRate << " Hz");
             auto gate = preparedGate (sampleRate);
             const int openSteps = std::max (1, static_cast<int> (0.5 * row.opening * sampleRate));
             for (int n = 0; n < openSteps; ++n)
                 gate.processSample (0.0f, 1.0f, row.vcaDecay, row.material);
-            EXPECT_NEAR (impliedTimeConstant (1.0 - gate.level, openSteps, sampleRate), row.opening, 0.02 * row.opening);
+            EXPECT_NEAR (impliedTimeConstant (1.0 - gate.level, openSteps, sampleRate), row.opening,
+                         0.02 * row.opening);
 
             for (int n = 0; n < static_cast<int> (sampleRate); ++n)
                 gate.processSample (0.0f, 1.0f, row.vcaDecay, row.material);
@@ -126,13 +123,13 @@ TEST (LowPassGateVelocity, CurveFollowsStepVelocityAndItsModulation)
         float expected;
     };
     const Row rows[] = {
-        { 0.0f, 1.0f / 127.0f, 0.000548f }, // (1/127)^1.55
-        { 0.0f, 1.0f, 1.0f },
-        { 0.0f, 0.5f, 0.34151f },
-        { 1.0f, 0.0f, 0.34569f },          // one unit of modulation is 64/127 of velocity
-        { 1.0f, 0.6f, 1.0f },              // held at 1
-        { -1.0f, 0.4f, 0.000548f },         // held at 1/127
-        { nan, 0.5f, 0.000548f },
+        {0.0f, 1.0f / 127.0f, 0.000548f}, // (1/127)^1.55
+        {0.0f, 1.0f, 1.0f},
+        {0.0f, 0.5f, 0.34151f},
+        {1.0f, 0.0f, 0.34569f},   // one unit of modulation is 64/127 of velocity
+        {1.0f, 0.6f, 1.0f},       // held at 1
+        {-1.0f, 0.4f, 0.000548f}, // held at 1/127
+        {nan, 0.5f, 0.000548f},
     };
     for (const auto& row : rows)
     {
@@ -148,7 +145,7 @@ TEST (LowPassGateFailures, NonFiniteInputsAndRatesStayFinite)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
 
-    for (double rate : { nan, inf, 0.0, -48000.0 })
+    for (double rate : {nan, inf, 0.0, -48000.0})
     {
         SCOPED_TRACE (testing::Message() << "rate " << rate);
         auto gate = preparedGate (rate);
@@ -162,9 +159,8 @@ TEST (LowPassGateFailures, NonFiniteInputsAndRatesStayFinite)
         float envelope;
         double decay;
     };
-    for (const Row row : { Row { fnan, 1.0f, 0.2 }, Row { finf, 1.0f, 0.2 }, Row { 0.5f, fnan, 0.2 },
-                           Row { 0.5f, finf, 0.2 }, Row { 0.5f, 0.0f, nan }, Row { 0.5f, 0.0f, -inf },
-                           Row { 0.5f, 0.0f, inf } })
+    for (const Row row : {Row{fnan, 1.0f, 0.2}, Row{finf, 1.0f, 0.2}, Row{0.5f, fnan, 0.2}, Row{0.5f, finf, 0.2},
+                          Row{0.5f, 0.0f, nan}, Row{0.5f, 0.0f, -inf}, Row{0.5f, 0.0f, inf}})
     {
         SCOPED_TRACE (testing::Message() << "y " << row.y << ", envelope " << row.envelope << ", decay " << row.decay);
         auto gate = preparedGate (48000.0);

@@ -34,7 +34,7 @@ struct ReferenceValve
     {
         const double u = x + b;
         const double s = u >= 0.0 ? (1.0 - std::exp (-p * u)) / std::max (1.0 - std::exp (-p), 1e-9)
-                                   : -(1.0 - std::exp (n * u)) / std::max (1.0 - std::exp (-n), 1e-9);
+                                  : -(1.0 - std::exp (n * u)) / std::max (1.0 - std::exp (-n), 1e-9);
         return s - (1.0 - std::exp (-p * b)) / std::max (1.0 - std::exp (-p), 1e-9);
     }
 
@@ -46,7 +46,8 @@ struct ReferenceValve
         const double c = current;
         const double pre = ((11.0 * c + 1.0) * x * 1.006) / (envelope * (0.12 * c + 0.1) + 1.0);
         const double s1 = saturate (pre, 1.75 * c + 1.55, 1.1 * c + 1.12, 0.06 * c + 0.03);
-        const double s2 = saturate (s1 * (0.65 * c + 1.05) + 0.012 * c, 0.7 * c + 1.2, 0.48 * c + 1.02, 0.028 * c + 0.012);
+        const double s2 =
+            saturate (s1 * (0.65 * c + 1.05) + 0.012 * c, 0.7 * c + 1.2, 0.48 * c + 1.02, 0.028 * c + 0.012);
         const double mix = std::clamp (0.92 * c + 0.08, 0.0, 1.0);
         const double wet = (1.0 - mix) * x + mix * s2 * 0.94 / (0.14 * c + 1.0);
         dcOutput = dcOutput * pole + (wet - previousWet);
@@ -97,7 +98,7 @@ TEST (TubeStageChannels, EvenChannelsAreDrivenHarderThanOddOnes)
 TEST (TubeStageActive, FullAmountSaturatesAsymmetricallyAndLeavesNoDc)
 {
     using Stage = KVTubeStage;
-    for (double b : { 0.0, 0.03, 0.09 })
+    for (double b : {0.0, 0.03, 0.09})
         EXPECT_NEAR (Stage::tubeSaturate (0.0, 3.3, 2.22, b), 0.0, 1e-15) << "bias " << b;
     EXPECT_GT (Stage::tubeSaturate (0.5, 3.3, 2.22, 0.0), -Stage::tubeSaturate (-0.5, 3.3, 2.22, 0.0))
         << "the positive half bends over sooner";
@@ -153,8 +154,8 @@ TEST (TubeStageThreshold, SoundAboveTheThresholdIsUnchanged)
 {
     const auto in = voicetest::sine (180.0, 0.4, sampleRate, 3 * 48000, 0.05);
     auto alwaysOn = preparedStage (sampleRate, 0.5);
-    ReferenceValve reference { 0.5, 0.5, alwaysOn.amountCoefficient, alwaysOn.followerAttack, alwaysOn.followerRelease,
-                               alwaysOn.dcPole };
+    ReferenceValve reference{
+        0.5, 0.5, alwaysOn.amountCoefficient, alwaysOn.followerAttack, alwaysOn.followerRelease, alwaysOn.dcPole};
     auto switchedIn = preparedStage (sampleRate, 0.0);
 
     for (size_t n = 0; n < in.size(); ++n)
@@ -176,7 +177,7 @@ TEST (TubeStageFailures, NonFiniteInputsAmountsAndRatesStayFinite)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    for (double rate : { nan, inf, 0.0, -1.0 })
+    for (double rate : {nan, inf, 0.0, -1.0})
     {
         SCOPED_TRACE (testing::Message() << "rate " << rate);
         auto stage = preparedStage (rate, 0.7);
@@ -184,7 +185,7 @@ TEST (TubeStageFailures, NonFiniteInputsAmountsAndRatesStayFinite)
         EXPECT_TRUE (voicetest::allFinite (runMono (stage, voicetest::sine (0.1, 0.5, 1.0, 1000))));
     }
 
-    for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
     {
         auto stage = preparedStage (sampleRate, 0.8);
         EXPECT_TRUE (std::isfinite (stage.processSample (bad, 0)));

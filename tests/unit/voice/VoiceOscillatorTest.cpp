@@ -9,7 +9,7 @@ namespace
 {
 constexpr uint32_t vco1Seed = 0xA341316Cu;
 constexpr uint32_t vco2Seed = 0xC8013EA4u;
-const char* const waveNames[] = { "triangle", "square", "saw" };
+const char* const waveNames[] = {"triangle", "square", "saw"};
 
 KVVoiceOscillator preparedOscillator (double sampleRate, int waveform, double hz, uint32_t seed = vco1Seed)
 {
@@ -47,12 +47,11 @@ TEST (VoiceOscillatorPitch, FundamentalIsWithinACentOverKeyboardAndTuneRange)
         double sampleRate;
     };
     const Row rows[] = {
-        { 0, 0.0, 48000.0 },    { 21, 0.0, 48000.0 },   { 36, 0.0, 48000.0 },   { 57, 0.0, 48000.0 },
-        { 69, 0.0, 48000.0 },   { 81, 0.0, 48000.0 },   { 96, 0.0, 48000.0 },   { 108, 0.0, 48000.0 },
-        { 127, 0.0, 48000.0 },  { 0, -60.0, 48000.0 },  { 24, -60.0, 48000.0 }, { 0, 60.0, 48000.0 },
-        { 127, -60.0, 48000.0 }, { 69, -0.37, 48000.0 }, { 69, 12.5, 48000.0 },  { 100, 30.0, 48000.0 },
-        { 127, 60.0, 48000.0 }, { 60, 0.0, 44100.0 },   { 117, 7.0, 44100.0 },  { 33, -24.0, 44100.0 },
-        { 127, 60.0, 44100.0 }, // above 0.45 x 44100 Hz: held at 19845 Hz
+        {0, 0.0, 48000.0},    {21, 0.0, 48000.0},   {36, 0.0, 48000.0},    {57, 0.0, 48000.0},   {69, 0.0, 48000.0},
+        {81, 0.0, 48000.0},   {96, 0.0, 48000.0},   {108, 0.0, 48000.0},   {127, 0.0, 48000.0},  {0, -60.0, 48000.0},
+        {24, -60.0, 48000.0}, {0, 60.0, 48000.0},   {127, -60.0, 48000.0}, {69, -0.37, 48000.0}, {69, 12.5, 48000.0},
+        {100, 30.0, 48000.0}, {127, 60.0, 48000.0}, {60, 0.0, 44100.0},    {117, 7.0, 44100.0},  {33, -24.0, 44100.0},
+        {127, 60.0, 44100.0}, // above 0.45 x 44100 Hz: held at 19845 Hz
     };
 
     for (int wave = 0; wave < 3; ++wave)
@@ -62,9 +61,9 @@ TEST (VoiceOscillatorPitch, FundamentalIsWithinACentOverKeyboardAndTuneRange)
             const double expected = expectedFundamental (row.note, row.tune, row.sampleRate);
             SCOPED_TRACE (testing::Message() << waveNames[wave] << " note " << row.note << " tune " << row.tune
                                              << " at " << row.sampleRate << " Hz, expected " << expected << " Hz");
-            auto osc = preparedOscillator (row.sampleRate, wave,
-                                           std::clamp (440.0 * std::exp2 ((row.note + row.tune - 69.0) / 12.0), 1.0,
-                                                       20000.0));
+            auto osc =
+                preparedOscillator (row.sampleRate, wave,
+                                    std::clamp (440.0 * std::exp2 ((row.note + row.tune - 69.0) / 12.0), 1.0, 20000.0));
             render (osc, 2048);
             const auto signal = render (osc, voicetest::samplesForFundamental (expected, row.sampleRate));
             const double measured = voicetest::measureFundamental (signal, row.sampleRate, expected);
@@ -82,7 +81,7 @@ TEST (VoiceOscillatorPitch, HardSyncLocksVco2ToVco1Period)
     for (int wave = 0; wave < 3; ++wave)
     {
         SCOPED_TRACE (waveNames[wave]);
-        for (bool sync : { true, false })
+        for (bool sync : {true, false})
         {
             auto vco1 = preparedOscillator (sampleRate, wave, f1, vco1Seed);
             auto vco2 = preparedOscillator (sampleRate, wave, f2, vco2Seed);
@@ -112,8 +111,8 @@ TEST (VoiceOscillatorPitch, HardSyncLocksVco2ToVco1Period)
                 out2.push_back (o2.main);
             }
 
-            const bool alwaysTwo = std::all_of (vco2WrapsPerCycle.begin(), vco2WrapsPerCycle.end(),
-                                                [] (int wraps) { return wraps == 2; });
+            const bool alwaysTwo =
+                std::all_of (vco2WrapsPerCycle.begin(), vco2WrapsPerCycle.end(), [] (int wraps) { return wraps == 2; });
             const std::vector<float> tail (out2.begin() + 4800, out2.end());
             const double atF1 = voicetest::magnitudeAt (tail, sampleRate, f1);
             if (sync)
@@ -137,7 +136,7 @@ TEST (VoiceOscillatorOutput, DcBlockerLeavesNoOffset)
     // The square's unequal halves and the clipper's even-order bias both put DC in before the blocker.
     for (int wave = 0; wave < 3; ++wave)
     {
-        for (double hz : { 55.0, 220.0, 1500.0 })
+        for (double hz : {55.0, 220.0, 1500.0})
         {
             SCOPED_TRACE (testing::Message() << waveNames[wave] << " at " << hz << " Hz");
             const double sampleRate = 48000.0;
@@ -176,7 +175,7 @@ TEST (VoiceOscillatorLifecycle, SeedsAndPreparationsStartAtDifferentPhases)
     const double firstPhase = vco1.mainPhase;
     vco1.prepare (48000.0);
     EXPECT_NE (vco1.mainPhase, firstPhase);
-    for (const auto* osc : { &vco1, &vco2 })
+    for (const auto* osc : {&vco1, &vco2})
     {
         EXPECT_GE (osc->mainPhase, 0.0);
         EXPECT_LT (osc->mainPhase, 1.0);
@@ -187,7 +186,7 @@ TEST (VoiceOscillatorFailures, BadRatesAndFrequenciesStayFinite)
 {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (double rate : { nan, inf, -inf, 0.0, -44100.0, 0.5, 1e300 })
+    for (double rate : {nan, inf, -inf, 0.0, -44100.0, 0.5, 1e300})
     {
         SCOPED_TRACE (testing::Message() << "rate " << rate);
         auto osc = preparedOscillator (rate, 2, 440.0);
@@ -197,7 +196,7 @@ TEST (VoiceOscillatorFailures, BadRatesAndFrequenciesStayFinite)
         EXPECT_TRUE (voicetest::allFinite (render (osc, 4096)));
     }
 
-    for (double hz : { nan, inf, -inf, 0.0 })
+    for (double hz : {nan, inf, -inf, 0.0})
     {
         SCOPED_TRACE (testing::Message() << "frequency " << hz);
         auto osc = preparedOscillator (48000.0, 1, hz);

@@ -137,7 +137,8 @@ inline std::vector<float> sine (double hz, double amplitude, double sampleRate, 
 {
     std::vector<float> out (count);
     for (size_t n = 0; n < count; ++n)
-        out[n] = static_cast<float> (offset + amplitude * std::sin (2.0 * pi * hz * static_cast<double> (n) / sampleRate));
+        out[n] =
+            static_cast<float> (offset + amplitude * std::sin (2.0 * pi * hz * static_cast<double> (n) / sampleRate));
     return out;
 }
 
