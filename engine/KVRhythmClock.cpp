@@ -58,7 +58,7 @@ int64_t greatestCommonDivisor (int64_t a, int64_t b) noexcept
 }
 } // namespace
 
-void KVRhythmClock::prepare (double newSampleRate)
+void KVRhythmClock::prepare (double newSampleRate) noexcept
 {
     sampleRate = safeSampleRate (newSampleRate);
     incrementBpm = -1.0;

@@ -53,7 +53,7 @@ struct KVRhythmClock
     std::array<bool, 2> sequenceStarted{};
     std::array<int64_t, 2> stepCounter{};
 
-    void prepare (double newSampleRate);
+    void prepare (double newSampleRate) noexcept;
 
     static int computeStepIndex (int direction, int64_t counter, int length, int sequencer) noexcept;
     static int64_t countRoutedTicks (int64_t sixteenthIndex, const Divisions& divisions,

@@ -4,27 +4,30 @@
 #include <atomic>
 #include <cstdint>
 
+// clang-format off
 // Period of each tempo-synced rate in quarter notes, from "4 BAR" to "1/32",
 // indexed by getSyncDivisionIndex.
-inline constexpr std::array<double, 12> syncDivisionBeats{16.0,      8.0, 4.0,       3.0,  2.0,       1.0,
-                                                          2.0 / 3.0, 0.5, 1.0 / 3.0, 0.25, 1.0 / 6.0, 0.125};
+inline constexpr std::array<double, 12> syncDivisionBeats {
+    16.0, 8.0, 4.0, 3.0, 2.0, 1.0, 2.0 / 3.0, 0.5, 1.0 / 3.0, 0.25, 1.0 / 6.0, 0.125
+};
 
 // Where each division sits on the 0..1 rate knob (compared in 32-bit floats).
-inline constexpr std::array<float, 12> syncDivisionPoints{0.0f,          1.0f / 7.0f, 2.0f / 7.0f,   5.0f / 14.0f,
-                                                          3.0f / 7.0f,   4.0f / 7.0f, 9.0f / 14.0f,  5.0f / 7.0f,
-                                                          11.0f / 14.0f, 6.0f / 7.0f, 13.0f / 14.0f, 1.0f};
+inline constexpr std::array<float, 12> syncDivisionPoints {
+    0.0f, 1.0f / 7.0f, 2.0f / 7.0f, 5.0f / 14.0f, 3.0f / 7.0f, 4.0f / 7.0f,
+    9.0f / 14.0f, 5.0f / 7.0f, 11.0f / 14.0f, 6.0f / 7.0f, 13.0f / 14.0f, 1.0f
+};
+// clang-format on
 
 // The division nearest to a rate setting; a tie goes to the lower index.
 int getSyncDivisionIndex (float rateSetting) noexcept;
 
-// The settings one source reads from the snapshot for a render call.
+// The settings one source reads from the snapshot for a render call (its loop
+// switch and length are read after its requests, see consumeRequests).
 struct KVSampleHoldSettings
 {
-    float rate = 0.5f;  // 0..1
-    bool sync = false;  // tempo-synced divisions instead of 0.02..20 Hz
-    float slew = 0.0f;  // 0..1
-    bool loop = false;  // replay the captured loop instead of drawing
-    int loopLength = 8; // 8, 4, 3 or 2 values
+    float rate = 0.5f; // 0..1
+    bool sync = false; // tempo-synced divisions instead of 0.02..20 Hz
+    float slew = 0.0f; // 0..1
 };
 
 // Steps per second: synced from the tempo (clamped to 20..400 BPM), free 0.02 x 1000^rate.
@@ -48,9 +51,9 @@ struct KVSampleHold
 {
     static constexpr int historySize = 8;
 
-    explicit KVSampleHold (uint32_t seed) noexcept
-        : seed (seed)
-        , rngState (seed)
+    explicit KVSampleHold (uint32_t initialSeed) noexcept
+        : seed (initialSeed)
+        , rngState (initialSeed)
     {
     }
 

@@ -87,7 +87,7 @@ struct KVStepTrigger
 
     // A step the clock advanced to, after the processor has selected it (the new
     // pitch offsets are known). Returns true when the step is a hit.
-    bool triggerStep (const KVStepInputs& step) noexcept
+    [[nodiscard]] bool triggerStep (const KVStepInputs& step) noexcept
     {
         // A new step cancels the sub-hits of the previous one.
         ratchetRemaining = 0;
@@ -122,7 +122,7 @@ struct KVStepTrigger
     }
 
     // Once per sample, after the clock; true when a ratchet sub-hit sounds now.
-    bool tickRatchet() noexcept
+    [[nodiscard]] bool tickRatchet() noexcept
     {
         if (ratchetRemaining <= 0)
             return false;

@@ -10,6 +10,15 @@ namespace
 constexpr uint32_t seed1 = 0x53A4D17B;
 constexpr uint32_t seed2 = 0x9E3779B9;
 
+struct Settings
+{
+    float rate = 0.5f;
+    bool sync = false;
+    float slew = 0.0f;
+    bool loop = false;
+    int loopLength = 8;
+};
+
 // A source prepared at a rate, drawing `steps` values at 1 per sample (a rate far
 // above the sample rate steps on every sample).
 struct Source
@@ -21,23 +30,23 @@ struct Source
         sh.reset();
     }
 
-    void setUp (KVSampleHoldSettings settings, double bpm = 120.0)
+    void setUp (Settings newSettings, double bpm = 120.0)
     {
-        this->settings = settings;
-        sh.setUpCall (settings, bpm);
-        sh.consumeRequests ([this] { return this->settings.loop; });
+        settings = newSettings;
+        sh.setUpCall ({settings.rate, settings.sync, settings.slew}, bpm);
+        sh.consumeRequests ([this] { return settings.loop; });
     }
 
     float sample() { return sh.processSample (settings.loop, settings.loopLength); }
 
     KVSampleHold sh;
-    KVSampleHoldSettings settings;
+    Settings settings;
 };
 
 // Settings that take a new value on every sample at a 1 Hz sample rate, no slew.
-KVSampleHoldSettings everySample (bool loop = false, int loopLength = 8)
+Settings everySample (bool loop = false, int loopLength = 8)
 {
-    KVSampleHoldSettings s;
+    Settings s;
     s.rate = 1.0f; // 20 Hz
     s.slew = 0.0f;
     s.loop = loop;

@@ -154,7 +154,7 @@ TEST (StepRatchet, ANewStepCancelsTheSubHitsAndAMissStartsNone)
     EXPECT_EQ (trigger.ratchetRemaining, 0);
     step.probability = 100;
     step.ratchet = 9;
-    trigger.triggerStep (step);
+    EXPECT_TRUE (trigger.triggerStep (step));
     EXPECT_EQ (trigger.ratchetRemaining, 3);
 }
 
@@ -284,12 +284,12 @@ TEST (StepSlide, NoGlideWithoutAStartOrIntoTheSameStep)
     step.oldPitchOffset = {5.0f, 5.0f};
     step.newPitchOffset = {0.0f, 0.0f};
     step.index = 1;
-    trigger.triggerStep (step); // the first step after a restart: nothing to slide from
+    EXPECT_TRUE (trigger.triggerStep (step)); // the first step after a restart: nothing to slide from
     EXPECT_FALSE (trigger.glide[0].isGliding());
 
     step.index = 0;
     step.previous = 0; // length 1: the same step again
-    trigger.triggerStep (step);
+    EXPECT_TRUE (trigger.triggerStep (step));
     EXPECT_FALSE (trigger.glide[0].isGliding());
     EXPECT_EQ (trigger.glide[0].getNextValue(), 0.0f);
 
@@ -302,7 +302,7 @@ TEST (StepSlide, NoGlideWithoutAStartOrIntoTheSameStep)
 
     // A step that does not slide stops a glide in progress.
     step.previousSlide = false;
-    trigger.triggerStep (step);
+    EXPECT_FALSE (trigger.triggerStep (step));
     EXPECT_EQ (trigger.glide[0].getNextValue(), 0.0f);
 
     trigger.restart();
