@@ -6,8 +6,9 @@
 #include <array>
 #include <cmath>
 
-// The patch bay's numbering, shared by the cable parameters (choice index), the
-// state blob, the engine and the editor's patch boxes. 0 is "Off" in both.
+// The patch bay's numbering, shared by the cable parameters (choice index, with the
+// texts of KVChoiceTexts), the state blob, the engine and the editor's patch boxes.
+// 0 is "Off" in both.
 enum class KVPatchSource : int
 {
     off = 0,
@@ -67,27 +68,6 @@ enum class KVPatchDestination : int
 inline constexpr int numPatchSources = 18;
 inline constexpr int numPatchDestinations = 40;
 inline constexpr int numPatchCables = 8;
-
-// The cable parameters' choice texts, by number.
-// clang-format off
-inline constexpr std::array<const char*, numPatchSources + 1> patchSourceNames {
-    "Off", "Pitch Seq", "Velocity", "VCF EG", "VCA EG", "VCO1 Pitch EG", "VCO2 Pitch EG",
-    "VCO1 Audio", "VCO2 Audio", "Noise", "Gate", "Keytrack",
-    "LFO 1", "LFO 2", "LFO 3", "LFO 4", "Mod Wheel", "S&H 1", "S&H 2"
-};
-
-inline constexpr std::array<const char*, numPatchDestinations + 1> patchDestinationNames {
-    "Off", "VCO1 Pitch", "VCO2 Pitch", "VCO1 Pitch EG Amt", "VCO2 Pitch EG Amt", "VCO1 EG Decay", "VCO2 EG Decay",
-    "VCO1 -> VCO2 FM", "Noise Level", "Filter Cutoff", "Filter Resonance", "Filter Drive", "VCF EG Amount",
-    "VCF Decay", "VCA Decay", "VCO1 Level", "VCO2 Level", "Master Volume", "Tube Gain", "Hard Sync",
-    "LFO 1 Rate", "LFO 2 Rate", "LFO 3 Rate", "LFO 4 Rate",
-    "Pitch Step 1", "Pitch Step 2", "Pitch Step 3", "Pitch Step 4",
-    "Pitch Step 5", "Pitch Step 6", "Pitch Step 7", "Pitch Step 8",
-    "Velocity Step 1", "Velocity Step 2", "Velocity Step 3", "Velocity Step 4",
-    "Velocity Step 5", "Velocity Step 6", "Velocity Step 7", "Velocity Step 8",
-    "Flam Time"
-};
-// clang-format on
 
 // The LFO rows are held off: no LFO runs, so a cable never holds one of them.
 inline constexpr bool isHeldOffPatchSource (int source) noexcept

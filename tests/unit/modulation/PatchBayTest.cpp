@@ -1,4 +1,5 @@
 #include "engine/KVPatchBay.h"
+#include "processor/KVParameterTable.h"
 
 #include <gtest/gtest.h>
 
@@ -237,20 +238,29 @@ TEST (PatchBayEvaluate, StepDestinationsAreReadAtTheCurrentStep)
     EXPECT_EQ (out.velocityStepSum (12), -0.25f);
 }
 
-TEST (PatchBayNames, TextsMatchTheNumbering)
+TEST (PatchBayNames, NumberingMatchesTheCableParametersTexts)
 {
-    EXPECT_STREQ (patchSourceNames[(size_t)S::off], "Off");
-    EXPECT_STREQ (patchSourceNames[(size_t)S::gate], "Gate");
-    EXPECT_STREQ (patchSourceNames[(size_t)S::lfo2], "LFO 2");
-    EXPECT_STREQ (patchSourceNames[(size_t)S::sampleHold2], "S&H 2");
-    EXPECT_STREQ (patchDestinationNames[(size_t)D::fmAmount], "VCO1 -> VCO2 FM");
-    EXPECT_STREQ (patchDestinationNames[(size_t)D::hardSync], "Hard Sync");
-    EXPECT_STREQ (patchDestinationNames[(size_t)D::lfo4Rate], "LFO 4 Rate");
-    EXPECT_STREQ (patchDestinationNames[(size_t)D::pitchStep1], "Pitch Step 1");
-    EXPECT_STREQ (patchDestinationNames[(size_t)D::pitchStep8], "Pitch Step 8");
-    EXPECT_STREQ (patchDestinationNames[(size_t)D::velocityStep1], "Velocity Step 1");
-    EXPECT_STREQ (patchDestinationNames[(size_t)D::velocityStep8], "Velocity Step 8");
-    EXPECT_STREQ (patchDestinationNames[(size_t)D::flamTime], "Flam Time");
-    EXPECT_EQ ((int)D::flamTime, 40);
-    EXPECT_EQ ((int)S::sampleHold2, 18);
+    namespace T = KVChoiceTexts;
+    EXPECT_EQ (std::size (T::patchSource), (size_t)numPatchSources + 1);
+    EXPECT_EQ (std::size (T::patchDestination), (size_t)numPatchDestinations + 1);
+    EXPECT_STREQ (T::patchSource[(size_t)S::off], "Off");
+    EXPECT_STREQ (T::patchSource[(size_t)S::vco1PitchEnvelope], "VCO1 Pitch EG");
+    EXPECT_STREQ (T::patchSource[(size_t)S::gate], "Gate");
+    EXPECT_STREQ (T::patchSource[(size_t)S::keytrack], "Keytrack");
+    EXPECT_STREQ (T::patchSource[(size_t)S::lfo2], "LFO 2");
+    EXPECT_STREQ (T::patchSource[(size_t)S::modWheel], "Mod Wheel");
+    EXPECT_STREQ (T::patchSource[(size_t)S::sampleHold2], "S&H 2");
+    EXPECT_STREQ (T::patchDestination[(size_t)D::fmAmount], "VCO1 -> VCO2 FM");
+    EXPECT_STREQ (T::patchDestination[(size_t)D::vcaDecay], "VCA Decay");
+    EXPECT_STREQ (T::patchDestination[(size_t)D::hardSync], "Hard Sync");
+    EXPECT_STREQ (T::patchDestination[(size_t)D::lfo4Rate], "LFO 4 Rate");
+    EXPECT_STREQ (T::patchDestination[(size_t)D::pitchStep1], "Pitch Step 1");
+    EXPECT_STREQ (T::patchDestination[(size_t)D::pitchStep8], "Pitch Step 8");
+    EXPECT_STREQ (T::patchDestination[(size_t)D::velocityStep1], "Velocity Step 1");
+    EXPECT_STREQ (T::patchDestination[(size_t)D::velocityStep8], "Velocity Step 8");
+    EXPECT_STREQ (T::patchDestination[(size_t)D::flamTime], "Flam Time");
+    for (int source = 12; source <= 15; ++source)
+        EXPECT_TRUE (std::string (T::patchSource[source]).rfind ("LFO", 0) == 0) << source;
+    for (int destination = 20; destination <= 23; ++destination)
+        EXPECT_TRUE (std::string (T::patchDestination[destination]).rfind ("LFO", 0) == 0) << destination;
 }
