@@ -48,10 +48,17 @@ struct KVStepTrigger
     // Back to the sequencer's start: same draw sequence again, no ratchet, no glide.
     void restart() noexcept
     {
+        interrupt();
         probabilityRngState = probabilitySeed;
+        ratchetInterval = 1;
+    }
+
+    // The host jumped to a new position: pending sub-hits and glides stop, and the next
+    // step cannot slide from the old one; the draw sequence carries on.
+    void interrupt() noexcept
+    {
         ratchetRemaining = 0;
         ratchetCountdown = 0;
-        ratchetInterval = 1;
         sequencerStarted = false;
         glide[0].setImmediate (0.0f);
         glide[1].setImmediate (0.0f);

@@ -308,3 +308,33 @@ TEST (StepSlide, NoGlideWithoutAStartOrIntoTheSameStep)
     trigger.restart();
     EXPECT_FALSE (trigger.sequencerStarted);
 }
+
+TEST (StepTriggerReset, RestartReseedsButAHostJumpKeepsTheDrawSequence)
+{
+    KVStepTrigger trigger;
+    trigger.prepare (48000.0);
+    KVStepInputs step;
+    step.probability = 50;
+    step.ratchet = 3;
+    step.previousSlide = true;
+    step.oldPitchOffset = {12.0f, 12.0f};
+    for (int i = 0; i < 4; ++i)
+    {
+        step.index = i % 2;
+        step.previous = 1 - step.index;
+        (void)trigger.triggerStep (step);
+    }
+    const auto drawn = trigger.probabilityRngState;
+    ASSERT_NE (drawn, KVStepTrigger::probabilitySeed);
+
+    trigger.interrupt();
+    EXPECT_EQ (trigger.probabilityRngState, drawn);
+    EXPECT_EQ (trigger.ratchetRemaining, 0);
+    EXPECT_FALSE (trigger.sequencerStarted);
+    EXPECT_FALSE (trigger.glide[0].isGliding());
+    EXPECT_EQ (trigger.glide[1].getNextValue(), 0.0f);
+
+    trigger.restart();
+    EXPECT_EQ (trigger.probabilityRngState, KVStepTrigger::probabilitySeed);
+    EXPECT_EQ (trigger.ratchetInterval, 1);
+}
