@@ -4,9 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
-// Small numeric helpers shared by the clock, sequencer and modulation objects:
-// explicit rounding rules (independent of the floating-point environment) and
-// clamps that never let a non-finite outside value through.
+// Small numeric helpers shared by the engine objects: explicit rounding rules
+// (independent of the floating-point environment) and guards for values that arrive
+// from outside an object (host rates, modulation sums). Unlike std::max, std::clamp
+// or juce::jlimit the guards never pass a NaN on.
 
 // Round to nearest, ties to even, whatever the current rounding mode.
 inline double roundHalfEven (double x) noexcept
@@ -27,6 +28,19 @@ inline double clampFinite (double x, double lo, double hi, double fallback) noex
 inline float clampFinite (float x, float lo, float hi, float fallback) noexcept
 {
     return std::clamp (x == x ? x : fallback, lo, hi);
+}
+
+// Clamps to lo..hi; NaN gives lo.
+template<typename T>
+constexpr T clampOrLow (T value, T lo, T hi) noexcept
+{
+    return value >= lo ? (value <= hi ? value : hi) : lo;
+}
+
+template<typename T>
+inline T finiteOrZero (T value) noexcept
+{
+    return std::isfinite (value) ? value : T (0);
 }
 
 // A tempo from the host or a parameter, limited to the given range; a tempo that
