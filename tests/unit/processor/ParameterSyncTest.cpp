@@ -295,14 +295,20 @@ TEST_F (ParameterSync, FirstPullRederivesStepVelocitiesRoundingFirst)
         EXPECT_EQ (processor.getSeq2StepVelocity (i), expected[i]) << "step " << i + 1;
 }
 
-TEST_F (ParameterSync, PullReplacesANaNFromTheHostByTheDefault)
+TEST_F (ParameterSync, PullNeverTakesInANaNFromTheHost)
 {
     const auto nan = std::numeric_limits<float>::quiet_NaN();
     static_cast<juce::AudioProcessorParameter*> (processor.filterCutoffParam)->setValue (nan);
     static_cast<juce::AudioProcessorParameter*> (processor.lfoRateParams[2])->setValue (nan);
+    static_cast<juce::AudioProcessorParameter*> (processor.vco1WaveParam)->setValue (nan);
+    static_cast<juce::AudioProcessorParameter*> (processor.seqProbabilityParams[0])->setValue (nan);
     processor.pullParameterSnapshot();
     EXPECT_EQ (processor.getFilterCutoff(), 7000.0f);
     EXPECT_FLOAT_EQ (processor.getLfoRate (2), 0.42f);
+    EXPECT_GE (processor.getVco1Wave(), 0);
+    EXPECT_LE (processor.getVco1Wave(), 2);
+    EXPECT_GE (processor.getSeqProbability (0), 0);
+    EXPECT_LE (processor.getSeqProbability (0), 100);
 }
 
 TEST_F (ParameterSync, SetByIdIsOneGesturedEditFollowedByAPull)
