@@ -1,6 +1,7 @@
 // The snapshot's own accessors: clamping setters (NaN never stored), indexed accessors
 // outside their arrays, derived step velocities, conversions and requests.
 
+#include "engine/KVSampleHold.h"
 #include "processor/KVQuorbelAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -312,18 +313,19 @@ TEST (Snapshot, RequestsActOnceHoweverOftenTheyAreRaised)
 
 namespace
 {
-// Stand-ins for the two sample-and-hold sources' own flags and display values.
+// The two sample-and-hold sources, linked to a snapshot as the processor links its own.
 struct LinkedSampleHolds
 {
-    std::atomic<bool> capture[2]{{false}, {false}};
-    std::atomic<bool> restart[2]{{false}, {false}};
-    std::atomic<float> display[2]{{0.0f}, {0.0f}};
+    KVSampleHold sources[2]{KVSampleHold{0x53A4D17B}, KVSampleHold{0x9E3779B9}};
 
     explicit LinkedSampleHolds (KVParameterSnapshot& s)
     {
-        for (int i = 0; i < 2; ++i)
-            s.sampleHoldLink[i] = {&capture[i], &restart[i], &display[i]};
+        s.linkSampleHold (0, sources[0]);
+        s.linkSampleHold (1, sources[1]);
     }
+
+    std::atomic<bool>& capture (int source) { return sources[source].captureRequest; }
+    std::atomic<bool>& restart (int source) { return sources[source].restartRequest; }
 };
 } // namespace
 
@@ -343,12 +345,12 @@ TEST (Snapshot, LoopSwitchRaisesCaptureOnlyWhenTurningOn)
             const auto setLoop = [&] (bool on) { source == 0 ? s.setShLoop (on) : s.setSh2Loop (on); };
 
             setLoop (c.before);
-            holds.capture[source] = false;
+            holds.capture (source) = false;
             setLoop (c.after);
 
-            EXPECT_EQ (holds.capture[source].load(), c.raises)
+            EXPECT_EQ (holds.capture (source).load(), c.raises)
                 << "source " << source << ": " << c.before << " -> " << c.after;
-            EXPECT_FALSE (holds.capture[1 - source].load());
+            EXPECT_FALSE (holds.capture (1 - source).load());
             EXPECT_EQ (source == 0 ? s.getShLoop() : s.getSh2Loop(), c.after);
         }
     }
@@ -364,17 +366,17 @@ TEST (Snapshot, LoopLengthChangeRaisesRestart)
         { source == 0 ? s.setShLoopLength (steps) : s.setSh2LoopLength (steps); };
 
         setLength (8);
-        EXPECT_FALSE (holds.restart[source].load()) << "8 is the length already";
+        EXPECT_FALSE (holds.restart (source).load()) << "8 is the length already";
 
         setLength (3);
-        EXPECT_TRUE (holds.restart[source].exchange (false));
+        EXPECT_TRUE (holds.restart (source).exchange (false));
 
         setLength (3);
-        EXPECT_FALSE (holds.restart[source].load());
+        EXPECT_FALSE (holds.restart (source).load());
 
         setLength (6); // stored as 8, a change
-        EXPECT_TRUE (holds.restart[source].exchange (false));
-        EXPECT_FALSE (holds.restart[1 - source].load());
+        EXPECT_TRUE (holds.restart (source).exchange (false));
+        EXPECT_FALSE (holds.restart (1 - source).load());
     }
 }
 
@@ -384,8 +386,8 @@ TEST (Snapshot, SampleHoldDisplayValuesAreClampedAndZeroUntilLinked)
     EXPECT_EQ (s.getShDisplayValue(), 0.0f);
 
     LinkedSampleHolds holds (s);
-    holds.display[0] = 1.7f;
-    holds.display[1] = -0.25f;
+    holds.sources[0].displayValue = 1.7f;
+    holds.sources[1].displayValue = -0.25f;
     EXPECT_EQ (s.getShDisplayValue(), 1.0f);
     EXPECT_EQ (s.getSh2DisplayValue(), -0.25f);
 }

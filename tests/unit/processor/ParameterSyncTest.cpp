@@ -1,6 +1,7 @@
 // Values travelling between the parameter objects and the snapshot: the pull with its
 // repair and hold-off rules, the silent push, and host-visible edits by id.
 
+#include "engine/KVSampleHold.h"
 #include "processor/KVQuorbelAudioProcessor.h"
 #include "support/ParameterFixture.h"
 #include "support/ParameterGestureRecorder.h"
@@ -54,15 +55,15 @@ class ParameterSync : public ::testing::Test
 protected:
     KVQuorbelAudioProcessor processor;
 
-    std::atomic<bool> captureRequest[2]{{false}, {false}};
-    std::atomic<bool> restartRequest[2]{{false}, {false}};
-    std::atomic<float> displayValue[2]{{0.0f}, {0.0f}};
+    KVSampleHold sampleHold[2]{KVSampleHold{0x53A4D17B}, KVSampleHold{0x9E3779B9}};
+    std::atomic<bool>* captureRequest[2]{&sampleHold[0].captureRequest, &sampleHold[1].captureRequest};
+    std::atomic<bool>* restartRequest[2]{&sampleHold[0].restartRequest, &sampleHold[1].restartRequest};
 
     void SetUp() override
     {
-        // Stand-ins for the sample-and-hold sources, so their requests can be observed.
-        for (int i = 0; i < 2; ++i)
-            processor.sampleHoldLink[i] = {&captureRequest[i], &restartRequest[i], &displayValue[i]};
+        // Sources of the test's own, so their requests can be observed.
+        processor.linkSampleHold (0, sampleHold[0]);
+        processor.linkSampleHold (1, sampleHold[1]);
     }
 };
 } // namespace
@@ -223,7 +224,7 @@ TEST_F (ParameterSync, LoopLengthsArriveAsStepCountsAndAChangeAsksForARestart)
 
         processor.pullParameterSnapshot();
         EXPECT_EQ (steps(), 8);
-        EXPECT_FALSE (restartRequest[source].load()) << "nothing changed";
+        EXPECT_FALSE (restartRequest[source]->load()) << "nothing changed";
 
         for (int index : {1, 1, 2, 3, 0})
         {
@@ -231,8 +232,8 @@ TEST_F (ParameterSync, LoopLengthsArriveAsStepCountsAndAChangeAsksForARestart)
             hostSets (processor, ids[source], static_cast<float> (index));
             processor.pullParameterSnapshot();
             EXPECT_EQ (steps(), stepsForIndex[index]);
-            EXPECT_EQ (restartRequest[source].exchange (false), before != stepsForIndex[index]) << "index " << index;
-            EXPECT_FALSE (restartRequest[1 - source].load());
+            EXPECT_EQ (restartRequest[source]->exchange (false), before != stepsForIndex[index]) << "index " << index;
+            EXPECT_FALSE (restartRequest[1 - source]->load());
         }
     }
 }
@@ -246,15 +247,15 @@ TEST_F (ParameterSync, LoopSwitchTurnedOnAsksForOneCapture)
         SCOPED_TRACE (ids[source]);
         hostSets (processor, ids[source], 1.0f);
         processor.pullParameterSnapshot();
-        EXPECT_TRUE (captureRequest[source].exchange (false));
+        EXPECT_TRUE (captureRequest[source]->exchange (false));
 
         processor.pullParameterSnapshot();
-        EXPECT_FALSE (captureRequest[source].load()) << "on to on";
+        EXPECT_FALSE (captureRequest[source]->load()) << "on to on";
 
         hostSets (processor, ids[source], 0.0f);
         processor.pullParameterSnapshot();
-        EXPECT_FALSE (captureRequest[source].load()) << "on to off";
-        EXPECT_FALSE (captureRequest[1 - source].load());
+        EXPECT_FALSE (captureRequest[source]->load()) << "on to off";
+        EXPECT_FALSE (captureRequest[1 - source]->load());
     }
 }
 
