@@ -79,7 +79,8 @@ public:
     // The engine objects and the audio callback's run-time state (oscillators, filter,
     // envelopes, valve stage, clock, sample-and-hold sources, smoothers, noise source,
     // trigger queue, note and gate state, host position) join here with the render loop.
-    // The sample-and-hold sources are linked to the snapshot through sampleHoldLink.
+    // The two sample-and-hold sources are linked to the snapshot's requests and display
+    // values in the constructor: linkSampleHold (0, sampleHold1), linkSampleHold (1, sampleHold2).
 
 private:
     juce::String currentPresetName;
