@@ -45,14 +45,6 @@ namespace
         return PlainNumber { value, juce::String (digits), unit };
     }
 
-    // Half of the last decimal place shown, so a value typed as displayed matches.
-    double displayResolution (const juce::String& digits)
-    {
-        const int point = digits.indexOfChar ('.');
-        const int decimals = point < 0 ? 0 : digits.length() - point - 1;
-        return 0.5 * std::pow (10.0, -decimals);
-    }
-
     bool isOnWord (const juce::String& text)
     {
         return text.equalsIgnoreCase ("on") || text.equalsIgnoreCase ("true") || text.equalsIgnoreCase ("yes")
@@ -194,16 +186,26 @@ namespace
         if (! std::isfinite (value) || value < 0.0f || value > 1.0f)
             return reject ("the plug-in cannot read " + text + " " + range);
 
-        // The text conversion clamps; reading the value back shows whether it did.
-        const auto readBack = parseNumber (ParameterAccess::textFor (parameter, value));
+        // The text conversion clamps and the plug-in may snap to its steps; reading the
+        // value back shows whether either happened. The tolerance only covers float
+        // precision, so a value between two displayed steps is refused, not rounded.
+        const auto readBackText = ParameterAccess::textFor (parameter, value);
+        const auto readBack = parseNumber (readBackText);
+        const double tolerance = 1.0e-4 * juce::jmax (1.0, std::abs (number->value));
 
-        if (readBack)
+        if (readBack && std::abs (readBack->value - number->value) > tolerance)
         {
-            const double tolerance = juce::jmax (displayResolution (readBack->digits),
-                                                 1.0e-4 * juce::jmax (1.0, std::abs (number->value)));
+            const auto lowest = parseNumber (lowestText);
+            const auto highest = parseNumber (highestText);
+            const bool outside = (lowest && highest)
+                                     ? number->value < juce::jmin (lowest->value, highest->value) - tolerance
+                                           || number->value > juce::jmax (lowest->value, highest->value) + tolerance
+                                     : (readBackText == lowestText || readBackText == highestText);
 
-            if (std::abs (readBack->value - number->value) > tolerance)
+            if (outside)
                 return reject (text + " is out of range " + range);
+
+            return reject (text + " is not one of the parameter's steps (the nearest is " + readBackText + ")");
         }
 
         return accept (value);
