@@ -47,7 +47,7 @@ bool setPlainValue (juce::AudioProcessor& plugin, const juce::String& id, const 
 juce::MidiBuffer noteAt (int noteNumber, int velocity, int onSample, int offSample)
 {
     juce::MidiBuffer events;
-    events.addEvent (juce::MidiMessage::noteOn (1, noteNumber, (juce::uint8) velocity), onSample);
+    events.addEvent (juce::MidiMessage::noteOn (1, noteNumber, (juce::uint8)velocity), onSample);
     events.addEvent (juce::MidiMessage::noteOff (1, noteNumber), offSample);
     return events;
 }

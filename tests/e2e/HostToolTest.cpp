@@ -27,7 +27,7 @@ protected:
     // "{bundle}" and "{work}" in an argument stand for the built bundle and the test's folder.
     HostRun run (const juce::StringArray& arguments, int streams) const
     {
-        juce::StringArray command { ORNEX_HOST_PROGRAM };
+        juce::StringArray command{ORNEX_HOST_PROGRAM};
 
         for (auto argument : arguments)
             command.add (argument.replace ("{bundle}", bundle).replace ("{work}", work.getFullPathName()));
@@ -35,13 +35,13 @@ protected:
         HostRun result;
         juce::ChildProcess process;
 
-        if (! process.start (command, streams))
+        if (!process.start (command, streams))
             return result;
 
         result.output = process.readAllProcessOutput();
         result.finished = process.waitForProcessToFinish (60000);
 
-        if (! result.finished)
+        if (!result.finished)
             process.kill();
 
         result.exitCode = process.getExitCode();
@@ -100,9 +100,9 @@ std::vector<InfoRow> readParameterRows (const juce::String& infoOutput)
         if (line.startsWith ("index"))
             inTable = true;
         else if (inTable && line.isNotEmpty())
-            rows.push_back ({ line.upToFirstOccurrenceOf (" ", false, false).getIntValue(),
-                              line.fromFirstOccurrenceOf (" ", false, false).trimStart().upToFirstOccurrenceOf (
-                                  " ", false, false) });
+            rows.push_back (
+                {line.upToFirstOccurrenceOf (" ", false, false).getIntValue(),
+                 line.fromFirstOccurrenceOf (" ", false, false).trimStart().upToFirstOccurrenceOf (" ", false, false)});
     }
 
     return rows;
@@ -110,7 +110,7 @@ std::vector<InfoRow> readParameterRows (const juce::String& infoOutput)
 
 std::unique_ptr<juce::AudioFormatReader> openWav (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
         return nullptr;
 
     juce::WavAudioFormat wav;
@@ -124,7 +124,7 @@ juce::AudioBuffer<float> readWav (const juce::File& file)
     if (reader == nullptr)
         return {};
 
-    juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
+    juce::AudioBuffer<float> audio ((int)reader->numChannels, (int)reader->lengthInSamples);
     reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
     return audio;
 }
@@ -151,7 +151,7 @@ TEST_F (HostToolTest, EachBadInvocationFailsWithOneLineNamingTheProblem)
     ASSERT_TRUE (work.getChildFile ("plain-file").replaceWithText ("a file where a folder is expected"));
     const auto filesBefore = filesInWork();
 
-    const juce::StringArray render { "render", "{bundle}", "--out", "{work}/out.wav" };
+    const juce::StringArray render{"render", "{bundle}", "--out", "{work}/out.wav"};
 
     struct Case
     {
@@ -166,56 +166,55 @@ TEST_F (HostToolTest, EachBadInvocationFailsWithOneLineNamingTheProblem)
         return arguments;
     };
 
-    const std::vector<Case> cases {
-        { {}, "no command given" },
-        { { "play", "{bundle}" }, "unknown command \"play\"" },
-        { { "info" }, "missing the BUNDLE argument" },
-        { { "info", "{work}/missing.vst3" }, "bundle not found" },
-        { { "info", "{work}" }, "not a VST3 bundle" },
-        { { "info", "{work}/not-a-bundle.vst3" }, "not a VST3 bundle" },
-        { { "info", "{work}/empty.vst3" }, "no VST3 plug-in could be loaded" },
-        { { "info", "{bundle}", "--colour" }, "unknown option --colour" },
-        { { "info", "{bundle}", "{bundle}" }, "unexpected argument" },
-        { { "render", "{bundle}" }, "render needs --out" },
-        { { "render", "{bundle}", "--out" }, "--out needs a value" },
-        { withRender ({ "--seconds", "abc" }), "--seconds: \"abc\" is not a number" },
-        { withRender ({ "--seconds", "nan" }), "--seconds: \"nan\" is not a number" },
-        { withRender ({ "--seconds", "0" }), "--seconds must be" },
-        { withRender ({ "--seconds", "3601" }), "--seconds must be" },
-        { withRender ({ "--rate", "1000" }), "--rate must be" },
-        { withRender ({ "--rate", "48k" }), "--rate: \"48k\" is not a number" },
-        { withRender ({ "--block", "0" }), "--block must be" },
-        { withRender ({ "--block", "64.5" }), "--block: \"64.5\" is not a whole number" },
-        { withRender ({ "--tempo", "5" }), "--tempo must be" },
-        { withRender ({ "--tempo", "inf" }), "--tempo: \"inf\" is not a number" },
-        { withRender ({ "--play=yes" }), "--play takes no value" },
-        { withRender ({ "--format", "mp3" }), "--format must be float32 or int24" },
-        { withRender ({ "--loud" }), "unknown option --loud" },
-        { withRender ({ "--set", "filter_cutoff" }), "--set needs id=value" },
-        { withRender ({ "--set", "no_such_parameter=1" }), "unknown parameter id \"no_such_parameter\"" },
-        { withRender ({ "--note", "60" }), "--note 60: expected NOTE@SECONDS" },
-        { withRender ({ "--note", "128@0" }), "the note number must be" },
-        { withRender ({ "--note", "60@-1" }), "the start must be" },
-        { withRender ({ "--note", "60@0:0" }), "the velocity must be" },
-        { withRender ({ "--note", "60@0:128" }), "the velocity must be" },
-        { withRender ({ "--note", "60@0:100:0" }), "the length must be" },
-        { withRender ({ "--note", "60@9" }), "starts after the end of the render" },
-        { withRender ({ "--midi", "{work}/garbage.mid", "--note", "60@0" }), "use either --midi or --note" },
-        { withRender ({ "--midi", "{work}/missing.mid" }), "cannot read MIDI file" },
-        { withRender ({ "--midi", "{work}/garbage.mid" }), "not a standard MIDI file" },
-        { withRender ({ "--state", "{work}/missing.state" }), "cannot read state file" },
-        { withRender ({ "--state", "{work}/empty.state" }), "is empty" },
-        { { "render", "{bundle}", "--out", "{work}/no-folder/out.wav" }, "cannot write" },
-        { { "render", "{bundle}", "--out", "{work}/plain-file/out.wav" }, "cannot write" },
-        { { "render", "{bundle}", "--out", "{work}" }, "it is a folder" },
-        { { "render", "{work}/missing.vst3", "--out", "{work}/out.wav" }, "bundle not found" },
-        { { "state", "{bundle}" }, "state needs --save FILE or --load FILE" },
-        { { "state", "{bundle}", "--load", "{work}/missing.state" }, "cannot read state file" },
-        { { "state", "{bundle}", "--load", "{work}/empty.state" }, "is empty" },
-        { { "state", "{bundle}", "--save", "{work}/plain-file/x.state" }, "cannot write" },
-        { { "state", "{bundle}", "--save", "{work}/x.state", "--set", "no_such_parameter=1" },
-          "unknown parameter id" },
-        { { "state", "{bundle}", "--save", "{work}/x.state", "--rate", "48000" }, "unknown option --rate" },
+    const std::vector<Case> cases{
+        {{}, "no command given"},
+        {{"play", "{bundle}"}, "unknown command \"play\""},
+        {{"info"}, "missing the BUNDLE argument"},
+        {{"info", "{work}/missing.vst3"}, "bundle not found"},
+        {{"info", "{work}"}, "not a VST3 bundle"},
+        {{"info", "{work}/not-a-bundle.vst3"}, "not a VST3 bundle"},
+        {{"info", "{work}/empty.vst3"}, "no VST3 plug-in could be loaded"},
+        {{"info", "{bundle}", "--colour"}, "unknown option --colour"},
+        {{"info", "{bundle}", "{bundle}"}, "unexpected argument"},
+        {{"render", "{bundle}"}, "render needs --out"},
+        {{"render", "{bundle}", "--out"}, "--out needs a value"},
+        {withRender ({"--seconds", "abc"}), "--seconds: \"abc\" is not a number"},
+        {withRender ({"--seconds", "nan"}), "--seconds: \"nan\" is not a number"},
+        {withRender ({"--seconds", "0"}), "--seconds must be"},
+        {withRender ({"--seconds", "3601"}), "--seconds must be"},
+        {withRender ({"--rate", "1000"}), "--rate must be"},
+        {withRender ({"--rate", "48k"}), "--rate: \"48k\" is not a number"},
+        {withRender ({"--block", "0"}), "--block must be"},
+        {withRender ({"--block", "64.5"}), "--block: \"64.5\" is not a whole number"},
+        {withRender ({"--tempo", "5"}), "--tempo must be"},
+        {withRender ({"--tempo", "inf"}), "--tempo: \"inf\" is not a number"},
+        {withRender ({"--play=yes"}), "--play takes no value"},
+        {withRender ({"--format", "mp3"}), "--format must be float32 or int24"},
+        {withRender ({"--loud"}), "unknown option --loud"},
+        {withRender ({"--set", "filter_cutoff"}), "--set needs id=value"},
+        {withRender ({"--set", "no_such_parameter=1"}), "unknown parameter id \"no_such_parameter\""},
+        {withRender ({"--note", "60"}), "--note 60: expected NOTE@SECONDS"},
+        {withRender ({"--note", "128@0"}), "the note number must be"},
+        {withRender ({"--note", "60@-1"}), "the start must be"},
+        {withRender ({"--note", "60@0:0"}), "the velocity must be"},
+        {withRender ({"--note", "60@0:128"}), "the velocity must be"},
+        {withRender ({"--note", "60@0:100:0"}), "the length must be"},
+        {withRender ({"--note", "60@9"}), "starts after the end of the render"},
+        {withRender ({"--midi", "{work}/garbage.mid", "--note", "60@0"}), "use either --midi or --note"},
+        {withRender ({"--midi", "{work}/missing.mid"}), "cannot read MIDI file"},
+        {withRender ({"--midi", "{work}/garbage.mid"}), "not a standard MIDI file"},
+        {withRender ({"--state", "{work}/missing.state"}), "cannot read state file"},
+        {withRender ({"--state", "{work}/empty.state"}), "is empty"},
+        {{"render", "{bundle}", "--out", "{work}/no-folder/out.wav"}, "cannot write"},
+        {{"render", "{bundle}", "--out", "{work}/plain-file/out.wav"}, "cannot write"},
+        {{"render", "{bundle}", "--out", "{work}"}, "it is a folder"},
+        {{"render", "{work}/missing.vst3", "--out", "{work}/out.wav"}, "bundle not found"},
+        {{"state", "{bundle}"}, "state needs --save FILE or --load FILE"},
+        {{"state", "{bundle}", "--load", "{work}/missing.state"}, "cannot read state file"},
+        {{"state", "{bundle}", "--load", "{work}/empty.state"}, "is empty"},
+        {{"state", "{bundle}", "--save", "{work}/plain-file/x.state"}, "cannot write"},
+        {{"state", "{bundle}", "--save", "{work}/x.state", "--set", "no_such_parameter=1"}, "unknown parameter id"},
+        {{"state", "{bundle}", "--save", "{work}/x.state", "--rate", "48000"}, "unknown option --rate"},
     };
 
     for (const auto& testCase : cases)
@@ -238,16 +237,16 @@ TEST_F (HostToolTest, EachBadInvocationFailsWithOneLineNamingTheProblem)
 
 TEST_F (HostToolTest, HelpPrintsTheUsageOfEveryCommand)
 {
-    const auto usage = succeed ({ "--help" });
+    const auto usage = succeed ({"--help"});
 
-    for (const auto* part : { "ornex-host info BUNDLE", "ornex-host render BUNDLE --out FILE.wav",
-                              "ornex-host state BUNDLE --save FILE", "--load FILE", "--note N@S[:V[:L]]" })
+    for (const auto* part : {"ornex-host info BUNDLE", "ornex-host render BUNDLE --out FILE.wav",
+                             "ornex-host state BUNDLE --save FILE", "--load FILE", "--note N@S[:V[:L]]"})
         EXPECT_TRUE (usage.contains (part)) << part;
 }
 
 TEST_F (HostToolTest, InfoDescribesThePluginAndListsItsParametersInHostOrder)
 {
-    const auto output = succeed ({ "info", "{bundle}" });
+    const auto output = succeed ({"info", "{bundle}"});
 
     EXPECT_TRUE (output.contains ("Name:     ORNEX"));
     EXPECT_TRUE (output.contains ("Vendor:   KORVELINE"));
@@ -263,7 +262,7 @@ TEST_F (HostToolTest, InfoDescribesThePluginAndListsItsParametersInHostOrder)
     std::vector<juce::AudioProcessorParameter*> visible;
 
     for (auto* parameter : plugin->getParameters())
-        if (! hosting::ParameterAccess::isHidden (*parameter))
+        if (!hosting::ParameterAccess::isHidden (*parameter))
             visible.push_back (parameter);
 
     const auto rows = readParameterRows (output);
@@ -292,11 +291,11 @@ TEST_F (HostToolTest, InfoWithAllListsTheHiddenParametersToo)
     auto plugin = e2e::loadOrnex();
     ASSERT_NE (plugin, nullptr);
 
-    const auto rows = readParameterRows (succeed ({ "info", "{bundle}", "--all" }));
-    ASSERT_EQ (rows.size(), (size_t) plugin->getParameters().size());
+    const auto rows = readParameterRows (succeed ({"info", "{bundle}", "--all"}));
+    ASSERT_EQ (rows.size(), (size_t)plugin->getParameters().size());
 
     for (size_t i = 0; i < rows.size(); ++i)
-        EXPECT_EQ (rows[i].index, (int) i);
+        EXPECT_EQ (rows[i].index, (int)i);
 }
 
 TEST_F (HostToolTest, RenderWritesAWavOfTheRequestedLengthRateAndFormat)
@@ -312,22 +311,22 @@ TEST_F (HostToolTest, RenderWritesAWavOfTheRequestedLengthRateAndFormat)
     };
 
     // Lengths that are no multiple of the block, and one longer than the pieces the host writes in.
-    const Case cases[] {
-        { "float32", 48000.0, 512, 1.0, 48000, 32 },
-        { "int24", 44100.0, 100, 0.5, 22050, 24 },
-        { "float32", 96000.0, 1, 0.01, 960, 32 },
-        { "float32", 48000.0, 480, 3.0001, 144005, 32 },
+    const Case cases[]{
+        {"float32", 48000.0, 512, 1.0, 48000, 32},
+        {"int24", 44100.0, 100, 0.5, 22050, 24},
+        {"float32", 96000.0, 1, 0.01, 960, 32},
+        {"float32", 48000.0, 480, 3.0001, 144005, 32},
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE ((c.format + " " + juce::String (c.sampleRate) + " Hz, block " + juce::String (c.blockSize))
-                          .toStdString());
+        SCOPED_TRACE (
+            (c.format + " " + juce::String (c.sampleRate) + " Hz, block " + juce::String (c.blockSize)).toStdString());
         const auto out = work.getChildFile ("render-" + c.format + ".wav");
 
-        const auto printed = succeed ({ "render", "{bundle}", "--out", out.getFullPathName(), "--format", c.format,
-                                        "--rate", juce::String (c.sampleRate), "--block", juce::String (c.blockSize),
-                                        "--seconds", juce::String (c.seconds), "--tempo", "90", "--play" });
+        const auto printed = succeed ({"render", "{bundle}", "--out", out.getFullPathName(), "--format", c.format,
+                                       "--rate", juce::String (c.sampleRate), "--block", juce::String (c.blockSize),
+                                       "--seconds", juce::String (c.seconds), "--tempo", "90", "--play"});
         EXPECT_TRUE (printed.startsWith ("Wrote " + out.getFullPathName()));
 
         auto reader = openWav (out);
@@ -335,11 +334,11 @@ TEST_F (HostToolTest, RenderWritesAWavOfTheRequestedLengthRateAndFormat)
         EXPECT_EQ (reader->sampleRate, c.sampleRate);
         EXPECT_EQ (reader->numChannels, 2u);
         EXPECT_EQ (reader->lengthInSamples, c.expectedSamples);
-        EXPECT_EQ (reader->bitsPerSample, (unsigned int) c.expectedBits);
+        EXPECT_EQ (reader->bitsPerSample, (unsigned int)c.expectedBits);
         EXPECT_EQ (reader->usesFloatingPointData, c.format == "float32");
     }
 
-    EXPECT_EQ (filesInWork(), juce::StringArray ({ "render-float32.wav", "render-int24.wav" }))
+    EXPECT_EQ (filesInWork(), juce::StringArray ({"render-float32.wav", "render-int24.wav"}))
         << "a render replaces its target and leaves no temporary file";
 }
 
@@ -356,19 +355,19 @@ TEST_F (HostToolTest, RenderedNotesMatchAnInProcessRenderSampleForSample)
 
     auto plugin = e2e::loadOrnex (sampleRate, blockSize);
     ASSERT_NE (plugin, nullptr);
-    const auto expected = e2e::render (*plugin, sampleRate, blockSize, numSamples, events, { 120.0, true });
+    const auto expected = e2e::render (*plugin, sampleRate, blockSize, numSamples, events, {120.0, true});
 
     const auto fromNotes = work.getChildFile ("notes.wav");
-    succeed ({ "render", "{bundle}", "--out", fromNotes.getFullPathName(), "--seconds", "1", "--block", "256",
-               "--play", "--note", "48@0.25:100:0.25", "--note", "60@0.5:64:0.25" });
+    succeed ({"render", "{bundle}", "--out", fromNotes.getFullPathName(), "--seconds", "1", "--block", "256", "--play",
+              "--note", "48@0.25:100:0.25", "--note", "60@0.5:64:0.25"});
     expectSameAudio (expected, readWav (fromNotes));
 
     // 120 BPM and 960 ticks per beat: a beat is half a second.
     juce::MidiMessageSequence track;
     track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0);
-    track.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100), 480);
+    track.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8)100), 480);
     track.addEvent (juce::MidiMessage::noteOff (1, 48), 960);
-    track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 64), 960);
+    track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)64), 960);
     track.addEvent (juce::MidiMessage::noteOff (1, 60), 1440);
     juce::MidiFile midiFile;
     midiFile.setTicksPerQuarterNote (960);
@@ -382,8 +381,8 @@ TEST_F (HostToolTest, RenderedNotesMatchAnInProcessRenderSampleForSample)
     }
 
     const auto fromMidiFile = work.getChildFile ("midi.wav");
-    succeed ({ "render", "{bundle}", "--out", fromMidiFile.getFullPathName(), "--seconds", "1", "--block", "256",
-               "--play", "--midi", midiPath.getFullPathName() });
+    succeed ({"render", "{bundle}", "--out", fromMidiFile.getFullPathName(), "--seconds", "1", "--block", "256",
+              "--play", "--midi", midiPath.getFullPathName()});
     expectSameAudio (expected, readWav (fromMidiFile));
 }
 
@@ -392,12 +391,12 @@ TEST_F (HostToolTest, StateSavedThenLoadedRoundTrips)
     const auto first = work.getChildFile ("first.state");
     const auto second = work.getChildFile ("second.state");
 
-    const auto saved = succeed ({ "state", "{bundle}", "--save", first.getFullPathName() });
+    const auto saved = succeed ({"state", "{bundle}", "--save", first.getFullPathName()});
     EXPECT_TRUE (saved.startsWith ("Saved the state of ORNEX"));
     EXPECT_GT (first.getSize(), 0);
 
-    const auto loaded = succeed ({ "state", "{bundle}", "--load", first.getFullPathName(), "--save",
-                                   second.getFullPathName() });
+    const auto loaded =
+        succeed ({"state", "{bundle}", "--load", first.getFullPathName(), "--save", second.getFullPathName()});
     EXPECT_TRUE (loaded.startsWith ("Loaded " + first.getFullPathName() + " into ORNEX"));
 
     juce::MemoryBlock firstBytes, secondBytes;
@@ -406,6 +405,6 @@ TEST_F (HostToolTest, StateSavedThenLoadedRoundTrips)
     EXPECT_EQ (firstBytes, secondBytes) << "loading a state and saving it again gives the same bytes";
 
     // The render takes the state file too.
-    succeed ({ "render", "{bundle}", "--out", "{work}/with-state.wav", "--seconds", "0.1", "--state",
-               first.getFullPathName() });
+    succeed ({"render", "{bundle}", "--out", "{work}/with-state.wav", "--seconds", "0.1", "--state",
+              first.getFullPathName()});
 }

@@ -87,16 +87,16 @@ std::vector<int> samplesAboveZero (const juce::AudioBuffer<float>& audio)
 
 TEST (OfflineRenderer, NoteOnsLandOnTheirExactSamplesWhateverTheBlockSize)
 {
-    const std::vector<int> noteSamples { 0, 6, 7, 511, 512, 999, 1000, 4095 };
+    const std::vector<int> noteSamples{0, 6, 7, 511, 512, 999, 1000, 4095};
 
-    for (const int blockSize : { 1, 7, 64, 512, 1000, 8192 })
+    for (const int blockSize : {1, 7, 64, 512, 1000, 8192})
     {
         SCOPED_TRACE ("block size " + std::to_string (blockSize));
         RecordingProcessor processor;
         hosting::OfflineRenderer renderer (processor, 48000.0, blockSize);
 
         for (const int sample : noteSamples)
-            renderer.addMidiEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127), sample);
+            renderer.addMidiEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)127), sample);
 
         // Two calls continue one stream: the second starts where the first ended.
         auto audio = renderer.render (1500);
@@ -116,7 +116,7 @@ TEST (OfflineRenderer, ThePlayHeadMovesOnFromZeroPerBlockOnlyWhilePlaying)
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 480;
 
-    for (const bool playing : { true, false })
+    for (const bool playing : {true, false})
     {
         SCOPED_TRACE (playing ? "playing" : "stopped");
         RecordingProcessor processor;
@@ -130,10 +130,10 @@ TEST (OfflineRenderer, ThePlayHeadMovesOnFromZeroPerBlockOnlyWhilePlaying)
         for (size_t block = 0; block < processor.blocks.size(); ++block)
         {
             const auto& seen = processor.blocks[block];
-            const auto start = playing ? (juce::int64) block * blockSize : 0;
+            const auto start = playing ? (juce::int64)block * blockSize : 0;
             EXPECT_EQ (seen.playing, playing);
             EXPECT_EQ (seen.timeInSamples, start);
-            EXPECT_NEAR (seen.ppq, (double) start / sampleRate * 90.0 / 60.0, 1.0e-9);
+            EXPECT_NEAR (seen.ppq, (double)start / sampleRate * 90.0 / 60.0, 1.0e-9);
             EXPECT_EQ (seen.bpm, std::optional<double> (90.0));
         }
     }
@@ -157,14 +157,14 @@ TEST (OfflineRenderer, LoopsWrapAtTheirEndAndJumpsTakeEffectAtTheNextBlock)
     };
     renderer.render (60000);
 
-    const std::vector<double> expectedPpq { 1.0, 1.25, 1.5, 1.75, 1.0, 1.25, 1.5, 1.75, 8.0, 8.25 };
+    const std::vector<double> expectedPpq{1.0, 1.25, 1.5, 1.75, 1.0, 1.25, 1.5, 1.75, 8.0, 8.25};
     ASSERT_EQ (processor.blocks.size(), expectedPpq.size());
 
     for (size_t block = 0; block < expectedPpq.size(); ++block)
     {
         SCOPED_TRACE ("block " + std::to_string (block));
         EXPECT_NEAR (processor.blocks[block].ppq, expectedPpq[block], 1.0e-9);
-        EXPECT_EQ (processor.blocks[block].timeInSamples, (juce::int64) std::llround (expectedPpq[block] * 24000.0));
+        EXPECT_EQ (processor.blocks[block].timeInSamples, (juce::int64)std::llround (expectedPpq[block] * 24000.0));
         EXPECT_EQ (processor.blocks[block].looping, block < 8);
     }
 }

@@ -26,12 +26,12 @@ void OfflinePlayHead::clearLoop()
 void OfflinePlayHead::jumpTo (double newPpq)
 {
     ppq = newPpq;
-    timeInSamples = (juce::int64) std::llround (newPpq * samplesPerBeat());
+    timeInSamples = (juce::int64)std::llround (newPpq * samplesPerBeat());
 }
 
 void OfflinePlayHead::advance (int numSamples)
 {
-    if (! playing)
+    if (!playing)
         return;
 
     ppq += numSamples / samplesPerBeat();
@@ -47,11 +47,11 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> OfflinePlayHead::getPosition()
     PositionInfo info;
     info.setIsPlaying (playing);
     info.setTimeInSamples (timeInSamples);
-    info.setTimeInSeconds ((double) timeInSamples / sampleRate);
+    info.setTimeInSeconds ((double)timeInSamples / sampleRate);
     info.setPpqPosition (ppq);
     info.setPpqPositionOfLastBarStart (std::floor (ppq / beatsPerBar) * beatsPerBar);
-    info.setBarCount ((juce::int64) std::floor (ppq / beatsPerBar));
-    info.setTimeSignature (TimeSignature { beatsPerBar, 4 });
+    info.setBarCount ((juce::int64)std::floor (ppq / beatsPerBar));
+    info.setTimeSignature (TimeSignature{beatsPerBar, 4});
 
     if (reportsTempo)
         info.setBpm (bpm);
@@ -59,7 +59,7 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> OfflinePlayHead::getPosition()
     if (looping)
     {
         info.setIsLooping (true);
-        info.setLoopPoints (LoopPoints { loopStartPpq, loopEndPpq });
+        info.setLoopPoints (LoopPoints{loopStartPpq, loopEndPpq});
     }
 
     return info;

@@ -5,7 +5,9 @@
 namespace hosting
 {
 OfflineRenderer::OfflineRenderer (juce::AudioProcessor& pluginToRender, double rate, int maximumBlockSize)
-    : plugin (pluginToRender), sampleRate (rate), blockSize (maximumBlockSize)
+    : plugin (pluginToRender)
+    , sampleRate (rate)
+    , blockSize (maximumBlockSize)
 {
     jassert (sampleRate > 0.0 && blockSize > 0);
     playHead.prepare (sampleRate);
@@ -24,7 +26,7 @@ void OfflineRenderer::addMidiEvent (const juce::MidiMessage& message, juce::int6
 {
     // MidiBuffer counts in int; that covers hours of audio at any usual rate.
     jassert (samplePosition >= 0 && samplePosition <= std::numeric_limits<int>::max());
-    scheduledEvents.addEvent (message, (int) samplePosition);
+    scheduledEvents.addEvent (message, (int)samplePosition);
 }
 
 void OfflineRenderer::addMidiEvents (const juce::MidiBuffer& eventsAtSamplePositions)
@@ -48,14 +50,14 @@ juce::AudioBuffer<float> OfflineRenderer::render (int numSamples)
 
         blockEvents.clear();
 
-        for (auto it = scheduledEvents.findNextSamplePosition ((int) blockStart); it != scheduledEvents.cend(); ++it)
+        for (auto it = scheduledEvents.findNextSamplePosition ((int)blockStart); it != scheduledEvents.cend(); ++it)
         {
             const auto event = *it;
 
             if (event.samplePosition >= blockStart + length)
                 break;
 
-            blockEvents.addEvent (event.data, event.numBytes, (int) (event.samplePosition - blockStart));
+            blockEvents.addEvent (event.data, event.numBytes, (int)(event.samplePosition - blockStart));
         }
 
         juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), numChannels, done, length);
@@ -71,6 +73,6 @@ juce::AudioBuffer<float> OfflineRenderer::render (int numSamples)
 
 juce::AudioBuffer<float> OfflineRenderer::renderSeconds (double seconds)
 {
-    return render ((int) std::llround (seconds * sampleRate));
+    return render ((int)std::llround (seconds * sampleRate));
 }
 } // namespace hosting

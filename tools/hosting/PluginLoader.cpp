@@ -4,39 +4,39 @@ namespace hosting
 {
 namespace
 {
-    // JUCE's VST3 host keeps the component's and the controller's state as base64
-    // children of this element.
-    constexpr const char* hostStateTag = "VST3PluginState";
-    constexpr const char* componentStateTag = "IComponent";
+// JUCE's VST3 host keeps the component's and the controller's state as base64
+// children of this element.
+constexpr const char* hostStateTag = "VST3PluginState";
+constexpr const char* componentStateTag = "IComponent";
 
-    juce::String checkBundle (const juce::File& bundle)
-    {
-        if (! bundle.exists())
-            return "bundle not found: " + bundle.getFullPathName();
+juce::String checkBundle (const juce::File& bundle)
+{
+    if (!bundle.exists())
+        return "bundle not found: " + bundle.getFullPathName();
 
-        if (! bundle.hasFileExtension (".vst3") || ! bundle.isDirectory())
-            return "not a VST3 bundle (expected a folder ending in .vst3): " + bundle.getFullPathName();
+    if (!bundle.hasFileExtension (".vst3") || !bundle.isDirectory())
+        return "not a VST3 bundle (expected a folder ending in .vst3): " + bundle.getFullPathName();
 
-        return {};
-    }
+    return {};
+}
 
-    bool isVst3 (juce::AudioPluginInstance& instance)
-    {
-        return instance.getPluginDescription().pluginFormatName == "VST3";
-    }
+bool isVst3 (juce::AudioPluginInstance& instance)
+{
+    return instance.getPluginDescription().pluginFormatName == "VST3";
+}
 } // namespace
 
 PluginLoader::Result PluginLoader::load (const juce::File& bundle, double sampleRate, int blockSize)
 {
     if (auto problem = checkBundle (bundle); problem.isNotEmpty())
-        return { nullptr, problem };
+        return {nullptr, problem};
 
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
     format.findAllTypesForFile (types, bundle.getFullPathName());
 
     if (types.isEmpty())
-        return { nullptr, "no VST3 plug-in could be loaded from " + bundle.getFullPathName() };
+        return {nullptr, "no VST3 plug-in could be loaded from " + bundle.getFullPathName()};
 
     auto* chosen = types.getFirst();
 
@@ -53,10 +53,10 @@ PluginLoader::Result PluginLoader::load (const juce::File& bundle, double sample
     auto instance = format.createInstanceFromDescription (*chosen, sampleRate, blockSize, error);
 
     if (instance == nullptr)
-        return { nullptr, "could not create the plug-in " + chosen->name + " from " + bundle.getFullPathName()
-                              + (error.isNotEmpty() ? ": " + error : juce::String()) };
+        return {nullptr, "could not create the plug-in " + chosen->name + " from " + bundle.getFullPathName() +
+                             (error.isNotEmpty() ? ": " + error : juce::String())};
 
-    return { std::move (instance), {} };
+    return {std::move (instance), {}};
 }
 
 juce::MemoryBlock PluginLoader::getComponentState (juce::AudioPluginInstance& instance)
@@ -64,12 +64,12 @@ juce::MemoryBlock PluginLoader::getComponentState (juce::AudioPluginInstance& in
     juce::MemoryBlock hostState;
     instance.getStateInformation (hostState);
 
-    if (! isVst3 (instance))
+    if (!isVst3 (instance))
         return hostState;
 
     juce::MemoryBlock component;
 
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int)hostState.getSize()))
         if (auto* child = xml->getChildByName (componentStateTag))
             component.fromBase64Encoding (child->getAllSubText());
 
@@ -78,9 +78,9 @@ juce::MemoryBlock PluginLoader::getComponentState (juce::AudioPluginInstance& in
 
 void PluginLoader::setComponentState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& state)
 {
-    if (! isVst3 (instance))
+    if (!isVst3 (instance))
     {
-        instance.setStateInformation (state.getData(), (int) state.getSize());
+        instance.setStateInformation (state.getData(), (int)state.getSize());
         return;
     }
 
@@ -89,6 +89,6 @@ void PluginLoader::setComponentState (juce::AudioPluginInstance& instance, const
 
     juce::MemoryBlock wrapped;
     juce::AudioProcessor::copyXmlToBinary (hostState, wrapped);
-    instance.setStateInformation (wrapped.getData(), (int) wrapped.getSize());
+    instance.setStateInformation (wrapped.getData(), (int)wrapped.getSize());
 }
 } // namespace hosting

@@ -36,7 +36,10 @@ juce::String describe (double value)
 class Parser
 {
 public:
-    explicit Parser (const juce::StringArray& argumentsToParse) : arguments (argumentsToParse) {}
+    explicit Parser (const juce::StringArray& argumentsToParse)
+        : arguments (argumentsToParse)
+    {
+    }
 
     ParsedCommandLine parse()
     {
@@ -44,7 +47,7 @@ public:
             return failure ("no command given (try ornex-host --help)");
 
         if (arguments.contains ("--help") || arguments.contains ("-h") || arguments[0] == "help")
-            return { invocation, {} };
+            return {invocation, {}};
 
         const auto& command = arguments[0];
 
@@ -63,13 +66,13 @@ public:
         if (error.isEmpty())
             checkCombination();
 
-        return error.isEmpty() ? ParsedCommandLine { invocation, {} } : failure (error);
+        return error.isEmpty() ? ParsedCommandLine{invocation, {}} : failure (error);
     }
 
 private:
     void readArgument (const juce::String& argument)
     {
-        if (! argument.startsWith ("-") || argument == "-")
+        if (!argument.startsWith ("-") || argument == "-")
         {
             if (bundleSeen)
                 fail ("unexpected argument \"" + argument + "\"");
@@ -81,22 +84,23 @@ private:
 
         // "--name=value" is read like "--name value".
         optionName = argument.upToFirstOccurrenceOf ("=", false, false);
-        inlineValue = argument.containsChar ('=') ? std::optional<juce::String> (argument.fromFirstOccurrenceOf ("=", false, false))
-                                                  : std::nullopt;
+        inlineValue = argument.containsChar ('=')
+                          ? std::optional<juce::String> (argument.fromFirstOccurrenceOf ("=", false, false))
+                          : std::nullopt;
 
         switch (invocation.command)
         {
-            case Invocation::Command::info:
-                readInfoOption();
-                break;
-            case Invocation::Command::render:
-                readRenderOption();
-                break;
-            case Invocation::Command::state:
-                readStateOption();
-                break;
-            case Invocation::Command::help:
-                break;
+        case Invocation::Command::info:
+            readInfoOption();
+            break;
+        case Invocation::Command::render:
+            readRenderOption();
+            break;
+        case Invocation::Command::state:
+            readStateOption();
+            break;
+        case Invocation::Command::help:
+            break;
         }
     }
 
@@ -150,7 +154,7 @@ private:
 
     void checkCombination()
     {
-        if (! bundleSeen)
+        if (!bundleSeen)
             return fail ("missing the BUNDLE argument (path of a .vst3 bundle)");
 
         if (invocation.command == Invocation::Command::render)
@@ -158,17 +162,17 @@ private:
             if (invocation.outputFile == juce::File())
                 return fail ("render needs --out FILE.wav");
 
-            if (invocation.midiFile != juce::File() && ! invocation.notes.empty())
+            if (invocation.midiFile != juce::File() && !invocation.notes.empty())
                 return fail ("use either --midi or --note, not both");
 
             for (const auto& note : invocation.notes)
                 if (note.startSeconds >= invocation.seconds)
-                    return fail ("--note " + juce::String (note.noteNumber) + "@" + describe (note.startSeconds)
-                                 + " starts after the end of the render (" + describe (invocation.seconds) + " s)");
+                    return fail ("--note " + juce::String (note.noteNumber) + "@" + describe (note.startSeconds) +
+                                 " starts after the end of the render (" + describe (invocation.seconds) + " s)");
         }
 
-        if (invocation.command == Invocation::Command::state && invocation.loadFile == juce::File()
-            && invocation.saveFile == juce::File())
+        if (invocation.command == Invocation::Command::state && invocation.loadFile == juce::File() &&
+            invocation.saveFile == juce::File())
             return fail ("state needs --save FILE or --load FILE");
     }
 
@@ -212,11 +216,11 @@ private:
         if (error.isNotEmpty())
             return 0.0;
 
-        if (! parseNumber (text, value))
+        if (!parseNumber (text, value))
             fail (optionName + ": \"" + text + "\" is not a number");
-        else if (value > highest || value < lowest || (value == lowest && ! lowestAllowed))
-            fail (optionName + " must be " + (lowestAllowed ? "from " : "above ") + describe (lowest)
-                  + (lowestAllowed ? " to " : " and at most ") + describe (highest) + " (got " + text + ")");
+        else if (value > highest || value < lowest || (value == lowest && !lowestAllowed))
+            fail (optionName + " must be " + (lowestAllowed ? "from " : "above ") + describe (lowest) +
+                  (lowestAllowed ? " to " : " and at most ") + describe (highest) + " (got " + text + ")");
 
         return value;
     }
@@ -229,13 +233,13 @@ private:
         if (error.isNotEmpty())
             return 0;
 
-        if (! parseNumber (text, value) || value != std::floor (value))
+        if (!parseNumber (text, value) || value != std::floor (value))
             fail (optionName + ": \"" + text + "\" is not a whole number");
         else if (value < lowest || value > highest)
-            fail (optionName + " must be from " + juce::String (lowest) + " to " + juce::String (highest) + " (got "
-                  + text + ")");
+            fail (optionName + " must be from " + juce::String (lowest) + " to " + juce::String (highest) + " (got " +
+                  text + ")");
 
-        return error.isEmpty() ? (int) value : 0;
+        return error.isEmpty() ? (int)value : 0;
     }
 
     void takeSetting()
@@ -248,13 +252,13 @@ private:
         const auto id = text.upToFirstOccurrenceOf ("=", false, false).trim();
         const auto value = text.fromFirstOccurrenceOf ("=", false, false).trim();
 
-        if (! text.containsChar ('=') || id.isEmpty())
+        if (!text.containsChar ('=') || id.isEmpty())
             return fail ("--set needs id=value (got \"" + text + "\")");
 
         if (value.isEmpty())
             return fail ("--set " + id + "= has no value");
 
-        invocation.settings.push_back ({ id, value });
+        invocation.settings.push_back ({id, value});
     }
 
     // N@seconds[:velocity[:length]]
@@ -267,36 +271,36 @@ private:
 
         const auto invalid = [this, &text] (const juce::String& why) { fail ("--note " + text + ": " + why); };
 
-        if (! text.containsChar ('@'))
+        if (!text.containsChar ('@'))
             return invalid ("expected NOTE@SECONDS[:VELOCITY[:LENGTH]]");
 
         Invocation::Note note;
         double number = 0.0;
 
-        if (! parseNumber (text.upToFirstOccurrenceOf ("@", false, false), number) || number != std::floor (number)
-            || number < 0 || number > 127)
+        if (!parseNumber (text.upToFirstOccurrenceOf ("@", false, false), number) || number != std::floor (number) ||
+            number < 0 || number > 127)
             return invalid ("the note number must be a whole number from 0 to 127");
 
-        note.noteNumber = (int) number;
+        note.noteNumber = (int)number;
 
         auto fields = juce::StringArray::fromTokens (text.fromFirstOccurrenceOf ("@", false, false), ":", "");
 
         if (fields.size() > 3)
             return invalid ("expected NOTE@SECONDS[:VELOCITY[:LENGTH]]");
 
-        if (! parseNumber (fields[0], note.startSeconds) || note.startSeconds < 0.0)
+        if (!parseNumber (fields[0], note.startSeconds) || note.startSeconds < 0.0)
             return invalid ("the start must be a number of seconds, 0 or more");
 
         if (fields.size() > 1)
         {
-            if (! parseNumber (fields[1], number) || number != std::floor (number) || number < 1 || number > maxVelocity)
+            if (!parseNumber (fields[1], number) || number != std::floor (number) || number < 1 || number > maxVelocity)
                 return invalid ("the velocity must be a whole number from 1 to 127");
 
-            note.velocity = (int) number;
+            note.velocity = (int)number;
         }
 
-        if (fields.size() > 2 && (! parseNumber (fields[2], note.lengthSeconds) || note.lengthSeconds <= 0.0
-                                  || note.lengthSeconds > maxSeconds))
+        if (fields.size() > 2 && (!parseNumber (fields[2], note.lengthSeconds) || note.lengthSeconds <= 0.0 ||
+                                  note.lengthSeconds > maxSeconds))
             return invalid ("the length must be a number of seconds above 0");
 
         invocation.notes.push_back (note);
@@ -330,7 +334,7 @@ private:
             error = message;
     }
 
-    ParsedCommandLine failure (const juce::String& message) const { return { invocation, message }; }
+    ParsedCommandLine failure (const juce::String& message) const { return {invocation, message}; }
 
     const juce::StringArray& arguments;
     Invocation invocation;

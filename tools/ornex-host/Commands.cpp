@@ -57,8 +57,8 @@ struct TableRow
 
 void printTable (const std::vector<TableRow>& rows)
 {
-    const TableRow header { "index", "id", "name", "default", "current" };
-    std::array<int, 4> widths {};
+    const TableRow header{"index", "id", "name", "default", "current"};
+    std::array<int, 4> widths{};
 
     const auto measure = [&widths] (const TableRow& row)
     {
@@ -70,9 +70,9 @@ void printTable (const std::vector<TableRow>& rows)
 
     const auto printRow = [&widths] (const TableRow& row)
     {
-        print (row.index.paddedRight (' ', widths[0] + 2) + row.id.paddedRight (' ', widths[1] + 2)
-               + row.name.paddedRight (' ', widths[2] + 2) + row.defaultText.paddedRight (' ', widths[3] + 2)
-               + row.currentText);
+        print (row.index.paddedRight (' ', widths[0] + 2) + row.id.paddedRight (' ', widths[1] + 2) +
+               row.name.paddedRight (' ', widths[2] + 2) + row.defaultText.paddedRight (' ', widths[3] + 2) +
+               row.currentText);
     };
 
     measure (header);
@@ -88,8 +88,8 @@ void printTable (const std::vector<TableRow>& rows)
 
 TableRow describeParameter (const juce::AudioProcessorParameter& parameter, const ParameterIds& ids)
 {
-    return { juce::String (parameter.getParameterIndex()), ids.of (parameter), parameter.getName (256),
-             ParameterAccess::textFor (parameter, parameter.getDefaultValue()), parameter.getCurrentValueAsText() };
+    return {juce::String (parameter.getParameterIndex()), ids.of (parameter), parameter.getName (256),
+            ParameterAccess::textFor (parameter, parameter.getDefaultValue()), parameter.getCurrentValueAsText()};
 }
 
 struct LoadedPlugin
@@ -105,7 +105,7 @@ LoadedPlugin loadPlugin (const Invocation& invocation, double sampleRate, int bl
     auto loaded = PluginLoader::load (invocation.bundle, sampleRate, blockSize);
 
     if (loaded.instance == nullptr)
-        return { nullptr, loaded.error };
+        return {nullptr, loaded.error};
 
     auto& plugin = *loaded.instance;
 
@@ -113,22 +113,22 @@ LoadedPlugin loadPlugin (const Invocation& invocation, double sampleRate, int bl
     {
         const auto path = stateFile.getFullPathName();
 
-        if (! stateFile.existsAsFile())
-            return { nullptr, "cannot read state file " + path + ": no such file" };
+        if (!stateFile.existsAsFile())
+            return {nullptr, "cannot read state file " + path + ": no such file"};
 
         juce::FileInputStream stream (stateFile);
         juce::MemoryBlock state;
 
         if (stream.failedToOpen())
-            return { nullptr, "cannot read state file " + path + ": " + stream.getStatus().getErrorMessage() };
+            return {nullptr, "cannot read state file " + path + ": " + stream.getStatus().getErrorMessage()};
 
         stream.readIntoMemoryBlock (state);
 
         if (stream.getStatus().failed())
-            return { nullptr, "cannot read state file " + path + ": " + stream.getStatus().getErrorMessage() };
+            return {nullptr, "cannot read state file " + path + ": " + stream.getStatus().getErrorMessage()};
 
         if (state.isEmpty())
-            return { nullptr, "state file " + path + " is empty" };
+            return {nullptr, "state file " + path + " is empty"};
 
         PluginLoader::setComponentState (plugin, state);
     }
@@ -138,28 +138,28 @@ LoadedPlugin loadPlugin (const Invocation& invocation, double sampleRate, int bl
         auto* parameter = ParameterAccess::find (plugin, setting.id);
 
         if (parameter == nullptr)
-            return { nullptr, "unknown parameter id \"" + setting.id + "\" (ornex-host info BUNDLE lists them)" };
+            return {nullptr, "unknown parameter id \"" + setting.id + "\" (ornex-host info BUNDLE lists them)"};
 
         if (auto problem = ParameterAccess::setPlainValue (*parameter, setting.value); problem.isNotEmpty())
-            return { nullptr, "--set " + setting.id + "=" + setting.value + ": " + problem };
+            return {nullptr, "--set " + setting.id + "=" + setting.value + ": " + problem};
     }
 
-    return { std::move (loaded.instance), {} };
+    return {std::move (loaded.instance), {}};
 }
 
 juce::String describeBus (juce::AudioProcessor& plugin, bool isInput, int busIndex)
 {
     auto* bus = plugin.getBus (isInput, busIndex);
-    auto text = "\"" + bus->getName() + "\" " + bus->getCurrentLayout().getDescription() + " ("
-                + juce::String (bus->getNumberOfChannels()) + " channels)";
+    auto text = "\"" + bus->getName() + "\" " + bus->getCurrentLayout().getDescription() + " (" +
+                juce::String (bus->getNumberOfChannels()) + " channels)";
 
     juce::StringArray alsoAccepted;
 
-    for (const auto& layout : { juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo() })
+    for (const auto& layout : {juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo()})
         if (layout != bus->getCurrentLayout() && bus->isLayoutSupported (layout))
             alsoAccepted.add (layout.getDescription());
 
-    if (! alsoAccepted.isEmpty())
+    if (!alsoAccepted.isEmpty())
         text << ", also accepts " << alsoAccepted.joinIntoString (", ");
 
     return text;
@@ -190,7 +190,7 @@ struct AudioSummary
 
             for (int i = 0; i < audio.getNumSamples(); ++i)
             {
-                if (! std::isfinite (samples[i]))
+                if (!std::isfinite (samples[i]))
                 {
                     samples[i] = 0.0f;
                     ++nonFiniteSamples;
@@ -238,11 +238,11 @@ int runInfo (const Invocation& invocation)
     print ("Name:     " + description.name);
     print ("Vendor:   " + description.manufacturerName);
     print ("Version:  " + description.version);
-    print ("Format:   " + description.pluginFormatName + (description.isInstrument ? ", instrument" : "")
-           + (description.category.isNotEmpty() ? " (" + description.category + ")" : juce::String()));
+    print ("Format:   " + description.pluginFormatName + (description.isInstrument ? ", instrument" : "") +
+           (description.category.isNotEmpty() ? " (" + description.category + ")" : juce::String()));
     print ("Bundle:   " + invocation.bundle.getFullPathName());
-    print (juce::String ("MIDI:     ") + (plugin.acceptsMidi() ? "input" : "no input") + ", "
-           + (plugin.producesMidi() ? "output" : "no output"));
+    print (juce::String ("MIDI:     ") + (plugin.acceptsMidi() ? "input" : "no input") + ", " +
+           (plugin.producesMidi() ? "output" : "no output"));
     printBuses (plugin, true);
     printBuses (plugin, false);
 
@@ -252,15 +252,15 @@ int runInfo (const Invocation& invocation)
 
     for (auto* parameter : plugin.getParameters())
     {
-        if (ParameterAccess::isHidden (*parameter) && ! invocation.listHiddenParameters)
+        if (ParameterAccess::isHidden (*parameter) && !invocation.listHiddenParameters)
             ++hidden;
         else
             rows.push_back (describeParameter (*parameter, ids));
     }
 
     print ("");
-    print ("Parameters: " + juce::String ((int) rows.size())
-           + (hidden > 0 ? " (and " + juce::String (hidden) + " hidden ones; --all lists them)" : juce::String()));
+    print ("Parameters: " + juce::String ((int)rows.size()) +
+           (hidden > 0 ? " (and " + juce::String (hidden) + " hidden ones; --all lists them)" : juce::String()));
     printTable (rows);
     return 0;
 }
@@ -273,7 +273,7 @@ int runRender (const Invocation& invocation)
         return reportFailure (loaded.error);
 
     auto& plugin = *loaded.instance;
-    const auto totalSamples = (juce::int64) std::llround (invocation.seconds * invocation.sampleRate);
+    const auto totalSamples = (juce::int64)std::llround (invocation.seconds * invocation.sampleRate);
 
     juce::MidiBuffer events;
 
@@ -307,11 +307,11 @@ int runRender (const Invocation& invocation)
 
         while (renderer.getSamplesRendered() < totalSamples)
         {
-            auto audio = renderer.render ((int) juce::jmin ((juce::int64) pieceLength,
-                                                            totalSamples - renderer.getSamplesRendered()));
+            auto audio = renderer.render (
+                (int)juce::jmin ((juce::int64)pieceLength, totalSamples - renderer.getSamplesRendered()));
             summary.checkAndRepair (audio, numChannels);
 
-            if (! wav.write (audio))
+            if (!wav.write (audio))
                 break;
         }
     }
@@ -319,9 +319,9 @@ int runRender (const Invocation& invocation)
     if (auto problem = wav.finish(); problem.isNotEmpty())
         return reportFailure (problem);
 
-    print ("Wrote " + invocation.outputFile.getFullPathName() + ": " + describeSeconds (invocation.seconds) + ", "
-           + juce::String (invocation.sampleRate, 0) + " Hz, " + juce::String (numChannels) + " channels, "
-           + (invocation.writeInt24 ? "24-bit" : "32-bit float") + ", " + summary.describe());
+    print ("Wrote " + invocation.outputFile.getFullPathName() + ": " + describeSeconds (invocation.seconds) + ", " +
+           juce::String (invocation.sampleRate, 0) + " Hz, " + juce::String (numChannels) + " channels, " +
+           (invocation.writeInt24 ? "24-bit" : "32-bit float") + ", " + summary.describe());
     return 0;
 }
 
@@ -342,8 +342,8 @@ int runState (const Invocation& invocation)
         std::vector<TableRow> changed;
 
         for (auto* parameter : plugin.getParameters())
-            if (! ParameterAccess::isHidden (*parameter)
-                && std::abs (parameter->getValue() - parameter->getDefaultValue()) > 1.0e-6f)
+            if (!ParameterAccess::isHidden (*parameter) &&
+                std::abs (parameter->getValue() - parameter->getDefaultValue()) > 1.0e-6f)
                 changed.push_back (describeParameter (*parameter, ids));
 
         if (changed.empty())
@@ -352,7 +352,7 @@ int runState (const Invocation& invocation)
         }
         else
         {
-            print (juce::String ((int) changed.size()) + " parameters differ from their defaults:");
+            print (juce::String ((int)changed.size()) + " parameters differ from their defaults:");
             printTable (changed);
         }
     }
@@ -371,8 +371,8 @@ int runState (const Invocation& invocation)
         if (auto problem = OutputFiles::writeBytes (invocation.saveFile, state); problem.isNotEmpty())
             return reportFailure (problem);
 
-        print ("Saved the state of " + plugin.getName() + " (" + juce::String ((int) state.getSize()) + " bytes) to "
-               + invocation.saveFile.getFullPathName());
+        print ("Saved the state of " + plugin.getName() + " (" + juce::String ((int)state.getSize()) + " bytes) to " +
+               invocation.saveFile.getFullPathName());
     }
 
     return 0;

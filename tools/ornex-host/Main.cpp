@@ -31,14 +31,14 @@ int main (int argc, char** argv)
 
     switch (parsed.invocation.command)
     {
-        case Invocation::Command::info:
-            return runInfo (parsed.invocation);
-        case Invocation::Command::render:
-            return runRender (parsed.invocation);
-        case Invocation::Command::state:
-            return runState (parsed.invocation);
-        case Invocation::Command::help:
-            break;
+    case Invocation::Command::info:
+        return runInfo (parsed.invocation);
+    case Invocation::Command::render:
+        return runRender (parsed.invocation);
+    case Invocation::Command::state:
+        return runState (parsed.invocation);
+    case Invocation::Command::help:
+        break;
     }
 
     return 0;

@@ -6,14 +6,14 @@ namespace
 {
 juce::int64 toSample (double seconds, double sampleRate)
 {
-    return (juce::int64) std::llround (seconds * sampleRate);
+    return (juce::int64)std::llround (seconds * sampleRate);
 }
 } // namespace
 
 juce::String MidiInput::readMidiFile (const juce::File& file, double sampleRate, juce::int64 endSample,
                                       juce::MidiBuffer& events)
 {
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
         return "cannot read MIDI file " + file.getFullPathName() + ": no such file";
 
     juce::FileInputStream stream (file);
@@ -23,7 +23,7 @@ juce::String MidiInput::readMidiFile (const juce::File& file, double sampleRate,
 
     juce::MidiFile midiFile;
 
-    if (! midiFile.readFrom (stream))
+    if (!midiFile.readFrom (stream))
         return "cannot read MIDI file " + file.getFullPathName() + ": not a standard MIDI file";
 
     midiFile.convertTimestampTicksToSeconds();
@@ -35,8 +35,8 @@ juce::String MidiInput::readMidiFile (const juce::File& file, double sampleRate,
             const auto& message = event->message;
             const auto sample = toSample (message.getTimeStamp(), sampleRate);
 
-            if (! message.isMetaEvent() && sample >= 0 && sample < endSample)
-                events.addEvent (message, (int) sample);
+            if (!message.isMetaEvent() && sample >= 0 && sample < endSample)
+                events.addEvent (message, (int)sample);
         }
     }
 
@@ -56,7 +56,7 @@ juce::MidiBuffer MidiInput::fromNotes (const std::vector<Invocation::Note>& note
         const auto end = std::max (start + 1, toSample (note.startSeconds + note.lengthSeconds, sampleRate));
 
         if (end < endSample)
-            events.addEvent (juce::MidiMessage::noteOff (channel, note.noteNumber), (int) end);
+            events.addEvent (juce::MidiMessage::noteOff (channel, note.noteNumber), (int)end);
     }
 
     for (const auto& note : notes)
@@ -64,8 +64,8 @@ juce::MidiBuffer MidiInput::fromNotes (const std::vector<Invocation::Note>& note
         const auto start = toSample (note.startSeconds, sampleRate);
 
         if (start < endSample)
-            events.addEvent (juce::MidiMessage::noteOn (channel, note.noteNumber, (juce::uint8) note.velocity),
-                             (int) start);
+            events.addEvent (juce::MidiMessage::noteOn (channel, note.noteNumber, (juce::uint8)note.velocity),
+                             (int)start);
     }
 
     return events;

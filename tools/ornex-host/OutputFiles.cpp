@@ -23,7 +23,7 @@ juce::String OutputFiles::checkWritable (const juce::File& target)
     if (target.isDirectory())
         return cannotWrite (target, "it is a folder");
 
-    if (! target.getParentDirectory().isDirectory())
+    if (!target.getParentDirectory().isDirectory())
         return cannotWrite (target, target.getParentDirectory().getFullPathName() + " is not an existing folder");
 
     return {};
@@ -42,21 +42,22 @@ juce::String OutputFiles::writeBytes (const juce::File& target, const juce::Memo
         if (stream.failedToOpen())
             return cannotWrite (target, stream.getStatus().getErrorMessage());
 
-        if (! stream.write (bytes.getData(), bytes.getSize()))
+        if (!stream.write (bytes.getData(), bytes.getSize()))
             return cannotWrite (target, stream.getStatus().getErrorMessage());
 
         if (auto problem = finishStream (stream, target); problem.isNotEmpty())
             return problem;
     }
 
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (!temporary.overwriteTargetFileWithTemporary())
         return cannotWrite (target, "could not replace it");
 
     return {};
 }
 
 WavFileWriter::WavFileWriter (const juce::File& targetFile, double sampleRate, int numChannels, int bitsPerSample)
-    : target (targetFile), temporary (targetFile)
+    : target (targetFile)
+    , temporary (targetFile)
 {
     openError = OutputFiles::checkWritable (target);
 
@@ -72,12 +73,12 @@ WavFileWriter::WavFileWriter (const juce::File& targetFile, double sampleRate, i
     }
 
     juce::WavAudioFormat wav;
-    writer.reset (wav.createWriterFor (new UnownedStream (*fileStream), sampleRate, (unsigned int) numChannels,
+    writer.reset (wav.createWriterFor (new UnownedStream (*fileStream), sampleRate, (unsigned int)numChannels,
                                        bitsPerSample, {}, 0));
 
     if (writer == nullptr)
-        openError = cannotWrite (target, "the WAV format does not take " + juce::String (numChannels) + " channels at "
-                                             + juce::String (bitsPerSample) + " bits");
+        openError = cannotWrite (target, "the WAV format does not take " + juce::String (numChannels) +
+                                             " channels at " + juce::String (bitsPerSample) + " bits");
 }
 
 WavFileWriter::~WavFileWriter()
@@ -89,10 +90,10 @@ WavFileWriter::~WavFileWriter()
 
 bool WavFileWriter::write (const juce::AudioBuffer<float>& audio)
 {
-    if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
+    if (writer == nullptr || !writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
         writeFailed = true;
 
-    return ! writeFailed;
+    return !writeFailed;
 }
 
 juce::String WavFileWriter::finish()
@@ -110,7 +111,7 @@ juce::String WavFileWriter::finish()
 
     fileStream.reset();
 
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (!temporary.overwriteTargetFileWithTemporary())
         return cannotWrite (target, "could not replace it");
 
     return {};

@@ -33,7 +33,10 @@ private:
     // after the writer has finished the header; this passes writes through instead.
     struct UnownedStream : public juce::OutputStream
     {
-        explicit UnownedStream (juce::OutputStream& targetStream) : target (targetStream) {}
+        explicit UnownedStream (juce::OutputStream& targetStream)
+            : target (targetStream)
+        {
+        }
         void flush() override { target.flush(); }
         bool setPosition (juce::int64 newPosition) override { return target.setPosition (newPosition); }
         juce::int64 getPosition() override { return target.getPosition(); }

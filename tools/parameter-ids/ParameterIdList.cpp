@@ -42,7 +42,7 @@ int main (int argc, char** argv)
 
     const juce::File output (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
 
-    if (! output.replaceWithText (source, false, false, "\n") || output.loadFileAsString() != source)
+    if (!output.replaceWithText (source, false, false, "\n") || output.loadFileAsString() != source)
     {
         std::cerr << "ornex-parameter-ids: cannot write " << output.getFullPathName() << std::endl;
         return 1;
