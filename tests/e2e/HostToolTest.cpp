@@ -145,6 +145,17 @@ void expectSameAudio (const juce::AudioBuffer<float>& expected, const juce::Audi
 TEST_F (HostToolTest, EachBadInvocationFailsWithOneLineNamingTheProblem)
 {
     ASSERT_TRUE (work.getChildFile ("empty.vst3").createDirectory());
+
+    // A bundle laid out like the built one whose module is not a shared library.
+    const auto moduleFolders =
+        e2e::getBuiltBundle().getChildFile ("Contents").findChildFiles (juce::File::findDirectories, false, "*-linux");
+    ASSERT_EQ (moduleFolders.size(), 1);
+    const auto brokenModule = work.getChildFile ("broken.vst3/Contents")
+                                  .getChildFile (moduleFolders[0].getFileName())
+                                  .getChildFile ("broken.so");
+    ASSERT_TRUE (brokenModule.getParentDirectory().createDirectory());
+    ASSERT_TRUE (brokenModule.replaceWithText ("not machine code"));
+
     ASSERT_TRUE (work.getChildFile ("not-a-bundle.vst3").replaceWithText ("text"));
     ASSERT_TRUE (work.getChildFile ("garbage.mid").replaceWithText ("this is not MIDI"));
     ASSERT_TRUE (work.getChildFile ("empty.state").create());
@@ -174,6 +185,7 @@ TEST_F (HostToolTest, EachBadInvocationFailsWithOneLineNamingTheProblem)
         {{"info", "{work}"}, "not a VST3 bundle"},
         {{"info", "{work}/not-a-bundle.vst3"}, "not a VST3 bundle"},
         {{"info", "{work}/empty.vst3"}, "no VST3 plug-in could be loaded"},
+        {{"info", "{work}/broken.vst3"}, "no VST3 plug-in could be loaded"},
         {{"info", "{bundle}", "--colour"}, "unknown option --colour"},
         {{"info", "{bundle}", "{bundle}"}, "unexpected argument"},
         {{"render", "{bundle}"}, "render needs --out"},
@@ -193,6 +205,17 @@ TEST_F (HostToolTest, EachBadInvocationFailsWithOneLineNamingTheProblem)
         {withRender ({"--loud"}), "unknown option --loud"},
         {withRender ({"--set", "filter_cutoff"}), "--set needs id=value"},
         {withRender ({"--set", "no_such_parameter=1"}), "unknown parameter id \"no_such_parameter\""},
+        {withRender ({"--set", "filter_cutoff=abc"}), "--set filter_cutoff=abc: \"abc\" is not a number"},
+        {withRender ({"--set", "filter_cutoff=nan"}), "--set filter_cutoff=nan: \"nan\" is not a number"},
+        {withRender ({"--set", "filter_cutoff=1000000"}), "--set filter_cutoff=1000000: 1000000 is out of range"},
+        {withRender ({"--set", "filter_cutoff=-1"}), "--set filter_cutoff=-1: -1 is out of range"},
+        {withRender ({"--set", "filter_cutoff="}), "--set filter_cutoff= has no value"},
+        {withRender ({"--set", "vco1_wave=Sine"}), "\"Sine\" is not one of: Triangle, Square, Saw"},
+        {withRender ({"--set", "vco1_wave=3"}), "index 3 is out of range 0..2"},
+        {withRender ({"--set", "daw_sync=maybe"}), "\"maybe\" is not a switch value"},
+        {withRender ({"--set", "seq1_length=3.5"}), "3.5 is not one of the parameter's steps"},
+        {withRender ({"--set", "seq1_length=9"}), "9 is out of range"},
+        {withRender ({"--set", "sh_loop_length=5"}), "5 is not one of the parameter's values (8, 4, 3, 2)"},
         {withRender ({"--note", "60"}), "--note 60: expected NOTE@SECONDS"},
         {withRender ({"--note", "128@0"}), "the note number must be"},
         {withRender ({"--note", "60@-1"}), "the start must be"},
@@ -214,6 +237,8 @@ TEST_F (HostToolTest, EachBadInvocationFailsWithOneLineNamingTheProblem)
         {{"state", "{bundle}", "--load", "{work}/empty.state"}, "is empty"},
         {{"state", "{bundle}", "--save", "{work}/plain-file/x.state"}, "cannot write"},
         {{"state", "{bundle}", "--save", "{work}/x.state", "--set", "no_such_parameter=1"}, "unknown parameter id"},
+        {{"state", "{bundle}", "--save", "{work}/x.state", "--set", "manual_tempo=fast"},
+         "--set manual_tempo=fast: \"fast\" is not a number"},
         {{"state", "{bundle}", "--save", "{work}/x.state", "--rate", "48000"}, "unknown option --rate"},
     };
 
@@ -232,6 +257,38 @@ TEST_F (HostToolTest, EachBadInvocationFailsWithOneLineNamingTheProblem)
             << "expected \"" << testCase.expectedMessagePart << "\" in: " << message;
 
         EXPECT_EQ (filesInWork(), filesBefore) << "a failed run left files behind";
+    }
+}
+
+TEST (HostedParameterValues, PlainValuesInEachParameterClassLandOnTheValueMeant)
+{
+    e2e::ScopedTemporaryHome home;
+    auto plugin = e2e::loadOrnex();
+    ASSERT_NE (plugin, nullptr);
+
+    struct Case
+    {
+        const char* id;
+        const char* plainValue;
+        const char* expectedText;
+    };
+
+    // Float, Int, Choice (by text in any case, by index, with numeric texts) and Bool.
+    const Case cases[]{
+        {"filter_cutoff", "2000", "2000"}, {"filter_cutoff", "20", "20"}, {"filter_cutoff", " 3000 ", "3000"},
+        {"seq1_length", "3", "3"},         {"vco1_tune", "-12", "-12"},   {"vco1_wave", "saw", "Saw"},
+        {"vco1_wave", "1", "Square"},      {"sh_loop_length", "4", "4"},  {"sh_loop_length", "2", "2"},
+        {"daw_sync", "off", "Off"},        {"daw_sync", "1", "On"},       {"daw_sync", "false", "Off"},
+        {"daw_sync", "yes", "On"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " = " + c.plainValue);
+        auto* parameter = e2e::findParameter (*plugin, c.id);
+        ASSERT_NE (parameter, nullptr);
+        EXPECT_EQ (hosting::ParameterAccess::setPlainValue (*parameter, c.plainValue), juce::String());
+        EXPECT_EQ (parameter->getCurrentValueAsText(), c.expectedText);
     }
 }
 
@@ -355,11 +412,27 @@ TEST_F (HostToolTest, RenderedNotesMatchAnInProcessRenderSampleForSample)
 
     auto plugin = e2e::loadOrnex (sampleRate, blockSize);
     ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (e2e::setPlainValue (*plugin, "filter_cutoff", "2500"));
+    ASSERT_TRUE (e2e::setPlainValue (*plugin, "vco1_wave", "Saw"));
     const auto expected = e2e::render (*plugin, sampleRate, blockSize, numSamples, events, {120.0, true});
 
+    const juce::StringArray settings{"--set", "filter_cutoff=2500", "--set", "vco1_wave=Saw"};
     const auto fromNotes = work.getChildFile ("notes.wav");
-    succeed ({"render", "{bundle}", "--out", fromNotes.getFullPathName(), "--seconds", "1", "--block", "256", "--play",
-              "--note", "48@0.25:100:0.25", "--note", "60@0.5:64:0.25"});
+    auto notesCommand = juce::StringArray{"render",
+                                          "{bundle}",
+                                          "--out",
+                                          fromNotes.getFullPathName(),
+                                          "--seconds",
+                                          "1",
+                                          "--block",
+                                          "256",
+                                          "--play",
+                                          "--note",
+                                          "48@0.25:100:0.25",
+                                          "--note",
+                                          "60@0.5:64:0.25"};
+    notesCommand.addArray (settings);
+    succeed (notesCommand);
     expectSameAudio (expected, readWav (fromNotes));
 
     // 120 BPM and 960 ticks per beat: a beat is half a second.
@@ -381,8 +454,11 @@ TEST_F (HostToolTest, RenderedNotesMatchAnInProcessRenderSampleForSample)
     }
 
     const auto fromMidiFile = work.getChildFile ("midi.wav");
-    succeed ({"render", "{bundle}", "--out", fromMidiFile.getFullPathName(), "--seconds", "1", "--block", "256",
-              "--play", "--midi", midiPath.getFullPathName()});
+    auto midiCommand =
+        juce::StringArray{"render", "{bundle}", "--out",  fromMidiFile.getFullPathName(), "--seconds", "1", "--block",
+                          "256",    "--play",   "--midi", midiPath.getFullPathName()};
+    midiCommand.addArray (settings);
+    succeed (midiCommand);
     expectSameAudio (expected, readWav (fromMidiFile));
 }
 

@@ -21,7 +21,7 @@ namespace
 constexpr double defaultSampleRate = 48000.0;
 constexpr int defaultBlockSize = 512;
 
-// A render is written in pieces of about this many samples, so its length costs no memory.
+// A render is written in pieces of about this many samples, so memory does not grow with its length.
 constexpr int samplesPerPiece = 1 << 16;
 
 void print (const juce::String& line)
