@@ -341,6 +341,15 @@ TEST_F (HostToolTest, InfoDescribesThePluginAndListsItsParametersInHostOrder)
     }
 
     EXPECT_EQ (visible.back(), plugin->getBypassParameter()) << "the wrapper's bypass comes after the plug-in's own";
+
+    // ORNEX's 173 parameters come first, each shown under its string id, not a number.
+    ASSERT_EQ (rows.size(), 174u);
+    EXPECT_EQ (rows[0].id, "vco1_wave");
+    EXPECT_EQ (rows[16].id, "filter_cutoff");
+    EXPECT_EQ (rows[172].id, "sh2_loop_length");
+
+    for (size_t i = 0; i < 173; ++i)
+        EXPECT_FALSE (rows[i].id.containsOnly ("0123456789")) << "row " << i << " shows the number " << rows[i].id;
 }
 
 TEST_F (HostToolTest, InfoWithAllListsTheHiddenParametersToo)
@@ -479,6 +488,21 @@ TEST_F (HostToolTest, StateSavedThenLoadedRoundTrips)
     ASSERT_TRUE (first.loadFileAsData (firstBytes));
     ASSERT_TRUE (second.loadFileAsData (secondBytes));
     EXPECT_EQ (firstBytes, secondBytes) << "loading a state and saving it again gives the same bytes";
+
+    // The saved bytes are the state a DAW would store for a plug-in with these settings.
+    const auto withSettings = work.getChildFile ("settings.state");
+    succeed ({"state", "{bundle}", "--save", withSettings.getFullPathName(), "--set", "filter_cutoff=2000", "--set",
+              "vco1_wave=Square"});
+
+    auto plugin = e2e::loadOrnex();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (e2e::setPlainValue (*plugin, "filter_cutoff", "2000"));
+    ASSERT_TRUE (e2e::setPlainValue (*plugin, "vco1_wave", "Square"));
+    e2e::render (*plugin, 48000.0, 512, 512);
+
+    juce::MemoryBlock settingsBytes;
+    ASSERT_TRUE (withSettings.loadFileAsData (settingsBytes));
+    EXPECT_EQ (settingsBytes, hosting::PluginLoader::getComponentState (*plugin));
 
     // The render takes the state file too.
     succeed ({"render", "{bundle}", "--out", "{work}/with-state.wav", "--seconds", "0.1", "--state",
