@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/KVNumericGuards.h"
+#include "engine/KVEngineMath.h"
 
 #include <cmath>
 
@@ -28,7 +28,7 @@ struct KVEnvelopeGenerator
 
     void prepare (double rate) noexcept
     {
-        sampleRate = KVGuard::sampleRate (rate);
+        sampleRate = safeSampleRate (rate);
         reset();
     }
 
@@ -66,7 +66,7 @@ struct KVEnvelopeGenerator
             else
             {
                 const double ka = -(4.5 + 5.5 * curve);
-                const double c = KVGuard::clamp (phase, 0.0, 1.0);
+                const double c = clampOrLow (phase, 0.0, 1.0);
                 const double e = std::exp (ka);
                 const double shape = 1.0 - e > 1e-12 ? (1.0 - std::exp (ka * c)) / (1.0 - e) : c;
                 output = startLevel + (1.0 - startLevel) * shape;
@@ -83,15 +83,15 @@ struct KVEnvelopeGenerator
             else
             {
                 const double kd = -(4.0 + 5.0 * curve);
-                const double c = KVGuard::clamp (phase, 0.0, 1.0);
+                const double c = clampOrLow (phase, 0.0, 1.0);
                 const double e = std::exp (kd);
                 const double f =
-                    1.0 - e > 1e-12 ? KVGuard::clamp ((std::exp (kd * c) - e) / (1.0 - e), 0.0, 1.0) : 1.0 - c;
+                    1.0 - e > 1e-12 ? clampOrLow ((std::exp (kd * c) - e) / (1.0 - e), 0.0, 1.0) : 1.0 - c;
                 output = f * startLevel;
             }
         }
 
-        output = KVGuard::clamp (output, 0.0, 1.0);
+        output = clampOrLow (output, 0.0, 1.0);
         return static_cast<float> (output);
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/KVNumericGuards.h"
+#include "engine/KVEngineMath.h"
 
 #include <array>
 #include <cmath>
@@ -103,7 +103,7 @@ struct KVLadderFilter
     // not glide from stale values.
     void prepare (double rate) noexcept
     {
-        sampleRate = KVGuard::sampleRate (rate);
+        sampleRate = safeSampleRate (rate);
         smoothingCoefficient = 1.0 - std::exp (-1.0 / (0.02 * sampleRate));
         inputLowpassCoefficient = 1.0 - std::exp (-2.0 * 3.141592653589793 * 220.0 / (4.0 * sampleRate));
         currentCutoff = targetCutoff;
@@ -136,7 +136,7 @@ struct KVLadderFilter
     // The four interpolated steps of one host sample; returns the fourth output.
     double processHostSample (double mix) noexcept
     {
-        mix = KVGuard::finiteOrZero (mix); // a NaN would stay in the stages for good
+        mix = finiteOrZero (mix); // a NaN would stay in the stages for good
         const StepTerms terms = computeStepTerms();
         double y = 0.0;
         for (int j = 1; j <= 4; ++j)
@@ -156,7 +156,7 @@ struct KVLadderFilter
         const double d = currentDrive;
         t.resonance = res;
 
-        const double r = KVGuard::clamp (res, 0.0, 1.0);
+        const double r = clampOrLow (res, 0.0, 1.0);
         const double s = r * r * (3.0 - 2.0 * r);
         double fc = std::exp2 (cutoffModulation) * currentCutoff * std::pow (fullResonanceCutoffScale, s);
         // Written so that a NaN cutoff also lands on the floor.
@@ -166,15 +166,15 @@ struct KVLadderFilter
             fc = std::fmin (fc, std::fmin (0.45 * sampleRate, maxCutoff));
         t.cutoff = fc;
 
-        const double p = KVGuard::clamp (fc / sampleRate / 0.45 * 128.0, 0.0, 128.0);
-        const int i = KVGuard::clamp (static_cast<int> (std::floor (p)), 0, 127);
+        const double p = clampOrLow (fc / sampleRate / 0.45 * 128.0, 0.0, 128.0);
+        const int i = clampOrLow (static_cast<int> (std::floor (p)), 0, 127);
         t.tablePosition = p;
         const auto lower = ladderGainTable[static_cast<size_t> (i)];
         const auto upper = ladderGainTable[static_cast<size_t> (i + 1)];
-        t.stageGain = KVGuard::clamp (lower + (upper - lower) * (p - i), 0.0, maxStageGain);
+        t.stageGain = clampOrLow (lower + (upper - lower) * (p - i), 0.0, maxStageGain);
 
-        const double driveAmount = KVGuard::clamp ((d - 1.0) / 3.0, 0.0, 1.0);
-        const double a = KVGuard::clamp (2.0 * (1.0 - d), 0.0, 1.0);
+        const double driveAmount = clampOrLow ((d - 1.0) / 3.0, 0.0, 1.0);
+        const double a = clampOrLow (2.0 * (1.0 - d), 0.0, 1.0);
         t.driveAmount = driveAmount;
         t.inputScale = 1.0 - 0.22 * a;
         t.shaperDrive = 1.0 + 1.65 * driveAmount;

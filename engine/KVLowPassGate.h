@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/KVNumericGuards.h"
+#include "engine/KVEngineMath.h"
 
 #include <array>
 #include <cmath>
@@ -41,7 +41,7 @@ struct KVLowPassGate
 
     void prepare (double rate) noexcept
     {
-        sampleRate = KVGuard::sampleRate (rate);
+        sampleRate = safeSampleRate (rate);
         reset();
     }
 
@@ -54,7 +54,7 @@ struct KVLowPassGate
 
     static const KVLpgMaterial& material (int index) noexcept
     {
-        return lpgMaterials[static_cast<size_t> (KVGuard::clamp (index, 0, 2))];
+        return lpgMaterials[static_cast<size_t> (clampOrLow (index, 0, 2))];
     }
 
     // y: filter output; envelope: the VCA envelope; vcaDecay: this sample's modulated VCA
@@ -63,15 +63,15 @@ struct KVLowPassGate
     {
         const KVLpgMaterial& m = material (materialIndex);
         // Non-finite inputs would stay in the level and the filter states for good.
-        y = KVGuard::finiteOrZero (y);
-        const float target = std::pow (KVGuard::clamp (envelope, 0.0f, 1.0f), m.envelopeExponent);
+        y = finiteOrZero (y);
+        const float target = std::pow (clampOrLow (envelope, 0.0f, 1.0f), m.envelopeExponent);
 
-        const double tau = target > level ? m.attackTime : KVGuard::clamp (vcaDecay * m.releaseFactor, 0.001, 12.0);
+        const double tau = target > level ? m.attackTime : clampOrLow (vcaDecay * m.releaseFactor, 0.001, 12.0);
         const auto k = static_cast<float> (1.0 - std::exp (-1.0 / (std::fmax (tau, 0.000001) * sampleRate)));
         float next = level + k * (target - level);
         if (std::abs (next) < 1e-8f && target <= 0.0f)
             next = 0.0f;
-        level = KVGuard::clamp (next, 0.0f, 1.0f);
+        level = clampOrLow (next, 0.0f, 1.0f);
 
         float fc = std::pow (level, m.cutoffCurve) * (m.maxCutoff - m.minCutoff) + m.minCutoff;
         if (fc < 20.0f)
@@ -96,7 +96,7 @@ struct KVLowPassGate
     // dVelocity: the Velocity Step modulation of the current step; stepVelocity: 1/127..1.
     static float velocityCurve (float dVelocity, float stepVelocity) noexcept
     {
-        const float v = KVGuard::clamp (0.503937f * dVelocity + stepVelocity, 0.007874016f, 1.0f);
+        const float v = clampOrLow (0.503937f * dVelocity + stepVelocity, 0.007874016f, 1.0f);
         return std::pow (v, 1.55f);
     }
 };

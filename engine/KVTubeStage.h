@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/KVNumericGuards.h"
+#include "engine/KVEngineMath.h"
 
 #include <cmath>
 
@@ -36,7 +36,7 @@ struct KVTubeStage
 
     void prepare (double rate) noexcept
     {
-        sampleRate = KVGuard::sampleRate (rate);
+        sampleRate = safeSampleRate (rate);
         amountCoefficient = 1.0 - std::exp (-1.0 / (0.018 * sampleRate));
         followerAttack = 1.0 - std::exp (-1.0 / (0.0045 * sampleRate));
         followerRelease = 1.0 - std::exp (-1.0 / (0.115 * sampleRate));
@@ -46,7 +46,7 @@ struct KVTubeStage
 
     void reset() noexcept
     {
-        currentAmount = KVGuard::clamp (targetAmount, 0.0, 1.0);
+        currentAmount = clampOrLow (targetAmount, 0.0, 1.0);
         for (int j = 0; j < 2; ++j)
         {
             envelope[j] = 0.0;
@@ -62,10 +62,10 @@ struct KVTubeStage
     float processSample (float input, int channel) noexcept
     {
         if (std::isfinite (targetAmount))
-            currentAmount += (KVGuard::clamp (targetAmount, 0.0, 1.0) - currentAmount) * amountCoefficient;
+            currentAmount += (clampOrLow (targetAmount, 0.0, 1.0) - currentAmount) * amountCoefficient;
 
         const auto j = static_cast<unsigned> (channel) & 1u;
-        const double x = KVGuard::finiteOrZero (static_cast<double> (input));
+        const double x = finiteOrZero (static_cast<double> (input));
 
         if (currentAmount <= bypassThreshold)
         {
@@ -87,7 +87,7 @@ struct KVTubeStage
         const double s1 = tubeSaturate (pre, 1.75 * c + 1.55, 1.1 * c + 1.12, 0.06 * c + 0.03);
         const double s2 =
             tubeSaturate (s1 * (0.65 * c + 1.05) + 0.012 * c, 0.7 * c + 1.2, 0.48 * c + 1.02, 0.028 * c + 0.012);
-        const double mix = KVGuard::clamp (0.92 * c + 0.08, 0.0, 1.0);
+        const double mix = clampOrLow (0.92 * c + 0.08, 0.0, 1.0);
         const double wet = (1.0 - mix) * x + mix * s2 * 0.94 / (0.14 * c + 1.0);
 
         if (bypassed[j])

@@ -4,7 +4,7 @@
 
 void KVVoiceOscillator::prepare (double rate) noexcept
 {
-    sampleRate = KVGuard::sampleRate (rate);
+    sampleRate = safeSampleRate (rate);
     driftCoefficient = 1.0 - std::exp (-1.0 / (0.85 * sampleRate));
     // A huge (but finite) host rate must not overflow the countdown.
     driftInterval = static_cast<int> (std::fmin (std::fmax (1.0, std::trunc (0.55 * sampleRate)), INT_MAX));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/KVNumericGuards.h"
+#include "engine/KVEngineMath.h"
 
 #include <cmath>
 #include <cstdint>
@@ -69,9 +69,9 @@ struct KVVoiceOscillator
 
         const double jitter = nextRandom();
         // Frequencies normally arrive clamped; a NaN from upstream would freeze the phase forever.
-        const double base = KVGuard::clamp (baseFrequency, minFrequency, maxFrequency);
+        const double base = clampOrLow (baseFrequency, minFrequency, maxFrequency);
         const double f = base * std::exp2 ((0.008 * jitter + 0.45 * driftValue) / 1200.0);
-        const double inc = KVGuard::clamp (f / sampleRate, 0.0, maxIncrement);
+        const double inc = clampOrLow (f / sampleRate, 0.0, maxIncrement);
 
         double w;
         if (waveform == 0)
@@ -100,9 +100,7 @@ struct KVVoiceOscillator
 
     double nextRandom() noexcept
     {
-        rngState ^= rngState << 13;
-        rngState ^= rngState >> 17;
-        rngState ^= rngState << 5;
+        rngState = xorshift32 (rngState);
         return static_cast<double> (rngState) / 4294967295.0 * 2.0 - 1.0;
     }
 
@@ -143,7 +141,7 @@ struct KVVoiceOscillator
     static double squareWave (double p, double inc, double duty, double f) noexcept
     {
         const double c = harmonicFade (f);
-        const double d = KVGuard::clamp (duty, 0.05, 0.95);
+        const double d = clampOrLow (duty, 0.05, 0.95);
         double fallingEdge = p - d;
         if (fallingEdge < 0.0)
             fallingEdge += 1.0;
