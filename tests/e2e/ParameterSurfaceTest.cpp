@@ -1,6 +1,7 @@
 // The parameter set as a DAW sees it: the built ORNEX.vst3 loaded through JUCE's VST3
 // hosting, checked against the hand-transcribed table in tests/fixtures/parameters.tsv.
 
+#include "e2e/E2ETestSupport.h"
 #include "support/ParameterFixture.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -9,36 +10,12 @@
 
 namespace
 {
-std::unique_ptr<juce::AudioPluginInstance> loadBundle (juce::String& error)
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, ORNEX_VST3_BUNDLE);
-
-    if (types.isEmpty())
-    {
-        error = "no plug-in found in " + juce::String (ORNEX_VST3_BUNDLE);
-        return {};
-    }
-
-    return format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
-}
-
-// The number a JUCE plug-in's VST3 wrapper publishes for a string id: its hash, kept
-// positive for hosts that dislike negative ids.
-juce::String vst3IdFor (const juce::String& id)
-{
-    return juce::String (static_cast<juce::uint32> (id.hashCode()) & 0x7fffffffu);
-}
-
 class HostedParameterSurface : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        juce::String error;
-        plugin = loadBundle (error).release();
-        loadError = error;
+        plugin = e2e::loadOrnex().release();
     }
 
     static void TearDownTestSuite()
@@ -47,10 +24,9 @@ protected:
         plugin = nullptr;
     }
 
-    void SetUp() override { ASSERT_NE (plugin, nullptr) << loadError; }
+    void SetUp() override { ASSERT_NE (plugin, nullptr); }
 
     static inline juce::AudioPluginInstance* plugin = nullptr;
-    static inline juce::String loadError;
 };
 } // namespace
 
@@ -78,7 +54,7 @@ TEST_F (HostedParameterSurface, OurParametersComeFirstInOrderThenTheWrappersBypa
         EXPECT_EQ (parameter->getName (100), e.name);
         auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter);
         ASSERT_NE (hosted, nullptr);
-        EXPECT_EQ (hosted->getParameterID(), vst3IdFor (e.id));
+        EXPECT_EQ (hosted->getParameterID(), juce::String (hosting::ParameterAccess::vst3IdForParameterId (e.id)));
         EXPECT_TRUE (parameter->isAutomatable());
     }
 
