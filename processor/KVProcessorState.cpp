@@ -1,5 +1,7 @@
 #include "processor/KVProcessorState.h"
 
+#include "processor/KVQuorbelAudioProcessor.h"
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -7,22 +9,22 @@
 namespace
 {
 // A float from outside (a blob, a host) can be NaN or infinite, and jlimit lets NaN through.
-float clampFinite (float value, float low, float high, float whenNotFinite)
+float limitStored (float value, float low, float high, float whenNotFinite)
 {
     const auto chosen = std::isfinite (value) ? value : whenNotFinite;
     return std::isfinite (chosen) ? juce::jlimit (low, high, chosen) : low;
 }
 
-int clampInt (int value, int low, int high)
+int limitStoredInt (int value, int low, int high)
 {
     return juce::jlimit (low, high, value);
 }
 
-int blockOffset (int block)
+[[maybe_unused]] int blockOffset (int block)
 {
     int offset = 0;
     for (int i = 0; i < block; ++i)
-        offset += KVProcessorState::blockSizes[(size_t) i];
+        offset += KVProcessorState::blockSizes[(size_t)i];
     return offset;
 }
 
@@ -52,7 +54,7 @@ struct BlobReader
     // bytes of a cut block never reach later fields at the wrong offsets.
     bool block (int index)
     {
-        if (in.getNumBytesRemaining() < KVProcessorState::blockSizes[(size_t) index])
+        if (in.getNumBytesRemaining() < KVProcessorState::blockSizes[(size_t)index])
             return false;
         blocksRead = index + 1;
         return true;
@@ -66,12 +68,25 @@ struct BlobReader
 juce::String readName (const char* bytes, size_t available)
 {
     const auto* end = static_cast<const char*> (std::memchr (bytes, 0, available));
-    const auto length = end != nullptr ? (size_t) (end - bytes) : available;
+    const auto length = end != nullptr ? (size_t)(end - bytes) : available;
 
-    // The decoder may look past a broken multi-byte sequence, so it gets a terminated copy.
+    // The framework's decoder reads each character, looking past a broken multi-byte sequence
+    // until a zero, so it gets a terminated copy. The text is rebuilt from the decoded
+    // characters, so broken input becomes a name that writes back as valid UTF-8 and reads the
+    // same the next time.
     std::vector<char> terminated (bytes, bytes + length);
     terminated.push_back (0);
-    return juce::String (juce::CharPointer_UTF8 (terminated.data()));
+
+    std::vector<juce::juce_wchar> characters;
+    for (juce::CharPointer_UTF8 p (terminated.data()); !p.isEmpty();)
+    {
+        auto c = p.getAndAdvance();
+        if (c == 0 || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff))
+            c = 0xfffd;
+        characters.push_back (c);
+    }
+    characters.push_back (0);
+    return juce::String (juce::CharPointer_UTF32 (characters.data()));
 }
 
 int loopLengthSteps (int stored)
@@ -81,13 +96,13 @@ int loopLengthSteps (int stored)
 
 int patchSourceFrom (int stored)
 {
-    const auto source = clampInt (stored, 0, 18);
+    const auto source = limitStoredInt (stored, 0, 18);
     return source >= 12 && source <= 15 ? 0 : source; // the LFO sources are held off
 }
 
 int patchDestinationFrom (int stored)
 {
-    const auto destination = clampInt (stored, 0, 40);
+    const auto destination = limitStoredInt (stored, 0, 40);
     return destination >= 20 && destination <= 23 ? 0 : destination; // the LFO-rate destinations
 }
 } // namespace
@@ -103,7 +118,7 @@ juce::String KVProcessorState::FieldId::toString() const
 void KVProcessorState::encode (const KVStateFields& fields, juce::MemoryBlock& destination)
 {
     juce::MemoryOutputStream out (destination, true);
-    BlobWriter writer { out };
+    BlobWriter writer{out};
     visitLayout (fields, writer);
     jassert (out.getPosition() - writer.start == fixedBytes);
 
@@ -116,23 +131,17 @@ int KVProcessorState::decode (const void* data, int sizeInBytes, KVStateFields& 
     if (data == nullptr || sizeInBytes <= 0)
         return 0;
 
-    juce::MemoryInputStream in (data, (size_t) sizeInBytes, false);
-    BlobReader reader { in };
+    juce::MemoryInputStream in (data, (size_t)sizeInBytes, false);
+    BlobReader reader{in};
     visitLayout (fields, reader);
 
     if (reader.blocksRead == numFixedBlocks)
     {
-        const auto position = (size_t) in.getPosition();
-        fields.presetName = readName (static_cast<const char*> (data) + position, (size_t) sizeInBytes - position);
+        const auto position = (size_t)in.getPosition();
+        fields.presetName = readName (static_cast<const char*> (data) + position, (size_t)sizeInBytes - position);
     }
 
     return reader.blocksRead;
-}
-
-float KVProcessorState::legacyPitchEgDecaySeconds (int index)
-{
-    const auto i = clampInt (index, 1, 16);
-    return (float) (std::pow ((i - 1) / 15.0, 1.7) * 1.2 + 0.018);
 }
 
 KVStateFields KVProcessorState::resolve (const KVStateFields& s, int blocksRead, const KVStateFields& current)
@@ -146,40 +155,40 @@ KVStateFields KVProcessorState::resolve (const KVStateFields& s, int blocksRead,
 
     if (present (0))
     {
-        r.vco1Wave = clampInt (s.vco1Wave, 0, 2);
-        r.vco1Main = clampFinite (s.vco1Main, 0.0f, 1.0f, current.vco1Main);
-        r.vco1Sub1Div = clampInt (s.vco1Sub1Div, 1, 16);
-        r.vco1Sub1Level = clampFinite (s.vco1Sub1Level, 0.0f, 1.0f, current.vco1Sub1Level);
-        r.vco1Sub2Div = clampInt (s.vco1Sub2Div, 1, 16);
-        r.vco1Sub2Level = clampFinite (s.vco1Sub2Level, 0.0f, 1.0f, current.vco1Sub2Level);
-        r.vco2Wave = clampInt (s.vco2Wave, 0, 2);
-        r.vco2Tune = clampFinite (s.vco2Tune, -60.0f, 60.0f, current.vco2Tune);
-        r.vco2Main = clampFinite (s.vco2Main, 0.0f, 1.0f, current.vco2Main);
-        r.vco2Sub1Div = clampInt (s.vco2Sub1Div, 1, 16);
-        r.vco2Sub1Level = clampFinite (s.vco2Sub1Level, 0.0f, 1.0f, current.vco2Sub1Level);
-        r.vco2Sub2Div = clampInt (s.vco2Sub2Div, 0, 1);
-        r.vco2Sub2Level = clampFinite (s.vco2Sub2Level, 0.0f, 1.0f, current.vco2Sub2Level);
+        r.vco1Wave = limitStoredInt (s.vco1Wave, 0, 2);
+        r.vco1Main = limitStored (s.vco1Main, 0.0f, 1.0f, current.vco1Main);
+        r.vco1Sub1Div = limitStoredInt (s.vco1Sub1Div, 1, 16);
+        r.vco1Sub1Level = limitStored (s.vco1Sub1Level, 0.0f, 1.0f, current.vco1Sub1Level);
+        r.vco1Sub2Div = limitStoredInt (s.vco1Sub2Div, 1, 16);
+        r.vco1Sub2Level = limitStored (s.vco1Sub2Level, 0.0f, 1.0f, current.vco1Sub2Level);
+        r.vco2Wave = limitStoredInt (s.vco2Wave, 0, 2);
+        r.vco2Tune = limitStored (s.vco2Tune, -60.0f, 60.0f, current.vco2Tune);
+        r.vco2Main = limitStored (s.vco2Main, 0.0f, 1.0f, current.vco2Main);
+        r.vco2Sub1Div = limitStoredInt (s.vco2Sub1Div, 1, 16);
+        r.vco2Sub1Level = limitStored (s.vco2Sub1Level, 0.0f, 1.0f, current.vco2Sub1Level);
+        r.vco2Sub2Div = limitStoredInt (s.vco2Sub2Div, 0, 1);
+        r.vco2Sub2Level = limitStored (s.vco2Sub2Level, 0.0f, 1.0f, current.vco2Sub2Level);
     }
 
     if (present (1))
     {
-        r.filterCutoff = clampFinite (s.filterCutoff, 20.0f, 18000.0f, current.filterCutoff);
-        r.filterResonance = clampFinite (s.filterResonance, 0.0f, 1.0f, current.filterResonance);
-        r.filterDrive = clampFinite (s.filterDrive, 0.5f, 4.0f, current.filterDrive);
+        r.filterCutoff = limitStored (s.filterCutoff, 20.0f, 18000.0f, current.filterCutoff);
+        r.filterResonance = limitStored (s.filterResonance, 0.0f, 1.0f, current.filterResonance);
+        r.filterDrive = limitStored (s.filterDrive, 0.5f, 4.0f, current.filterDrive);
     }
 
     if (present (2))
     {
-        r.vcfEgAmount = clampFinite (s.vcfEgAmount, -1.0f, 1.0f, current.vcfEgAmount);
-        r.vcfAttack = clampFinite (s.vcfAttack, 0.00005f, 5.0f, current.vcfAttack);
-        r.vcfDecay = clampFinite (s.vcfDecay, 0.001f, 8.0f, current.vcfDecay);
-        r.vcaAttack = clampFinite (s.vcaAttack, 0.00005f, 5.0f, current.vcaAttack);
-        r.vcaDecay = clampFinite (s.vcaDecay, 0.001f, 8.0f, current.vcaDecay);
+        r.vcfEgAmount = limitStored (s.vcfEgAmount, -1.0f, 1.0f, current.vcfEgAmount);
+        r.vcfAttack = limitStored (s.vcfAttack, 0.00005f, 5.0f, current.vcfAttack);
+        r.vcfDecay = limitStored (s.vcfDecay, 0.001f, 8.0f, current.vcfDecay);
+        r.vcaAttack = limitStored (s.vcaAttack, 0.00005f, 5.0f, current.vcaAttack);
+        r.vcaDecay = limitStored (s.vcaDecay, 0.001f, 8.0f, current.vcaDecay);
     }
 
     if (present (3))
     {
-        r.vco1Tune = clampFinite (s.vco1Tune, -60.0f, 60.0f, current.vco1Tune);
+        r.vco1Tune = limitStored (s.vco1Tune, -60.0f, 60.0f, current.vco1Tune);
         // Older versions offered Off, Chromatic, Major and two aliases of them, always rooted at C.
         const auto legacy = s.legacyScale;
         r.quantizeMode = legacy == 1 || legacy == 3 ? 1 : (legacy == 2 || legacy == 4 ? 2 : 0);
@@ -189,13 +198,13 @@ KVStateFields KVProcessorState::resolve (const KVStateFields& s, int blocksRead,
     if (present (4))
     {
         r.manualPlay = s.manualPlay;
-        r.manualTempo = clampFinite (s.manualTempo, 20.0f, 3000.0f, current.manualTempo);
-        r.seqOctaveRange = clampInt (s.seqOctaveRange, 0, 2);
+        r.manualTempo = limitStored (s.manualTempo, 20.0f, 3000.0f, current.manualTempo);
+        r.seqOctaveRange = limitStoredInt (s.seqOctaveRange, 0, 2);
         for (size_t i = 0; i < 4; ++i)
         {
-            r.seq1Step[i] = clampFinite (s.seq1Step[i], -1.0f, 1.0f, current.seq1Step[i]);
-            r.seq2Step[i] = clampFinite (s.seq2Step[i], -1.0f, 1.0f, current.seq2Step[i]);
-            r.rhythmDivision[i] = clampInt (s.rhythmDivision[i], 1, 16);
+            r.seq1Step[i] = limitStored (s.seq1Step[i], -1.0f, 1.0f, current.seq1Step[i]);
+            r.seq2Step[i] = limitStored (s.seq2Step[i], -1.0f, 1.0f, current.seq2Step[i]);
+            r.rhythmDivision[i] = limitStoredInt (s.rhythmDivision[i], 1, 16);
             r.rhythmToSeq1[i] = s.rhythmToSeq1[i];
             r.rhythmToSeq2[i] = s.rhythmToSeq2[i];
         }
@@ -216,8 +225,8 @@ KVStateFields KVProcessorState::resolve (const KVStateFields& s, int blocksRead,
 
     if (present (7))
     {
-        r.scaleRoot = clampInt (s.scaleRoot, 0, 11);
-        r.quantizeMode = clampInt (s.quantizeMode, 0, 7);
+        r.scaleRoot = limitStoredInt (s.scaleRoot, 0, 11);
+        r.quantizeMode = limitStoredInt (s.quantizeMode, 0, 7);
     }
 
     const auto& cables = present (8) ? s : fixed;
@@ -225,19 +234,19 @@ KVStateFields KVProcessorState::resolve (const KVStateFields& s, int blocksRead,
     {
         r.patchSource[i] = patchSourceFrom (cables.patchSource[i]);
         r.patchDestination[i] = patchDestinationFrom (cables.patchDestination[i]);
-        r.patchAmount[i] = clampFinite (cables.patchAmount[i], -1.0f, 1.0f, fixed.patchAmount[i]);
+        r.patchAmount[i] = limitStored (cables.patchAmount[i], -1.0f, 1.0f, fixed.patchAmount[i]);
     }
 
-    r.masterVolume = present (9) ? clampFinite (s.masterVolume, 0.0f, 1.0f, fixed.masterVolume) : fixed.masterVolume;
+    r.masterVolume = present (9) ? limitStored (s.masterVolume, 0.0f, 1.0f, fixed.masterVolume) : fixed.masterVolume;
 
     if (present (10))
     {
         for (size_t i = 4; i < 8; ++i)
         {
-            r.seq1Step[i] = clampFinite (s.seq1Step[i], -1.0f, 1.0f, current.seq1Step[i]);
-            r.seq2Step[i] = clampFinite (s.seq2Step[i], -1.0f, 1.0f, current.seq2Step[i]);
+            r.seq1Step[i] = limitStored (s.seq1Step[i], -1.0f, 1.0f, current.seq1Step[i]);
+            r.seq2Step[i] = limitStored (s.seq2Step[i], -1.0f, 1.0f, current.seq2Step[i]);
         }
-        r.seq1Length = clampInt (s.seq1Length, 1, 8);
+        r.seq1Length = limitStoredInt (s.seq1Length, 1, 8);
     }
     else
     {
@@ -247,22 +256,22 @@ KVStateFields KVProcessorState::resolve (const KVStateFields& s, int blocksRead,
     const auto& rhythms = present (11) ? s : fixed;
     for (size_t i = 4; i < 8; ++i)
     {
-        r.rhythmDivision[i] = clampInt (rhythms.rhythmDivision[i], 1, 16);
+        r.rhythmDivision[i] = limitStoredInt (rhythms.rhythmDivision[i], 1, 16);
         r.rhythmToSeq1[i] = rhythms.rhythmToSeq1[i];
         r.rhythmToSeq2[i] = rhythms.rhythmToSeq2[i];
     }
 
-    r.seq1Direction = present (12) ? clampInt (s.seq1Direction, 0, 3) : fixed.seq1Direction;
+    r.seq1Direction = present (12) ? limitStoredInt (s.seq1Direction, 0, 3) : fixed.seq1Direction;
 
     const auto& warmth = present (13) ? s : fixed;
-    r.warmth = clampFinite (warmth.warmth, 0.0f, 1.0f, fixed.warmth);
-    r.warmthCharacter = clampInt (warmth.warmthCharacter, 0, 2);
+    r.warmth = limitStored (warmth.warmth, 0.0f, 1.0f, fixed.warmth);
+    r.warmthCharacter = limitStoredInt (warmth.warmthCharacter, 0, 2);
 
-    r.tubeGain = present (14) ? clampFinite (s.tubeGain, 0.0f, 1.0f, fixed.tubeGain) : fixed.tubeGain;
+    r.tubeGain = present (14) ? limitStored (s.tubeGain, 0.0f, 1.0f, fixed.tubeGain) : fixed.tubeGain;
 
     const auto& notes = present (15) ? s : fixed;
-    r.seqNoteMin = clampInt (notes.seqNoteMin, -60, 59);
-    r.seqNoteMax = clampInt (notes.seqNoteMax, -59, 60);
+    r.seqNoteMin = limitStoredInt (notes.seqNoteMin, -60, 59);
+    r.seqNoteMax = limitStoredInt (notes.seqNoteMax, -59, 60);
     if (r.seqNoteMin >= r.seqNoteMax)
     {
         r.seqNoteMin = fixed.seqNoteMin;
@@ -270,74 +279,74 @@ KVStateFields KVProcessorState::resolve (const KVStateFields& s, int blocksRead,
     }
 
     // Before the decays were stored in seconds they were 16-position indices.
-    const auto legacyDecay1 = legacyPitchEgDecaySeconds (r.vco1Sub1Div);
-    const auto legacyDecay2 = legacyPitchEgDecaySeconds (r.vco2Sub1Div);
-    r.vco1PitchEgDecay = clampFinite (present (16) ? s.vco1PitchEgDecay : legacyDecay1, 0.005f, 2.0f, legacyDecay1);
-    r.vco2PitchEgDecay = clampFinite (present (16) ? s.vco2PitchEgDecay : legacyDecay2, 0.005f, 2.0f, legacyDecay2);
+    const auto legacyDecay1 = KVParameterSnapshot::legacyPitchEgDecaySeconds (r.vco1Sub1Div);
+    const auto legacyDecay2 = KVParameterSnapshot::legacyPitchEgDecaySeconds (r.vco2Sub1Div);
+    r.vco1PitchEgDecay = limitStored (present (16) ? s.vco1PitchEgDecay : legacyDecay1, 0.005f, 2.0f, legacyDecay1);
+    r.vco2PitchEgDecay = limitStored (present (16) ? s.vco2PitchEgDecay : legacyDecay2, 0.005f, 2.0f, legacyDecay2);
 
     const auto& velocities = present (17) ? s : fixed;
-    r.seqVelocityMin = clampInt (velocities.seqVelocityMin, 1, 126);
-    r.seqVelocityMax = clampInt (velocities.seqVelocityMax, 2, 127);
+    r.seqVelocityMin = limitStoredInt (velocities.seqVelocityMin, 1, 126);
+    r.seqVelocityMax = limitStoredInt (velocities.seqVelocityMax, 2, 127);
     if (r.seqVelocityMin >= r.seqVelocityMax)
     {
         r.seqVelocityMin = fixed.seqVelocityMin;
         r.seqVelocityMax = fixed.seqVelocityMax;
     }
 
-    r.seqPitchMod = present (18) ? clampInt (s.seqPitchMod, 0, 2) : fixed.seqPitchMod;
+    r.seqPitchMod = present (18) ? limitStoredInt (s.seqPitchMod, 0, 2) : fixed.seqPitchMod;
 
     const auto& steps = present (19) ? s : fixed;
     for (size_t i = 0; i < 8; ++i)
     {
-        r.seqProbability[i] = clampInt (steps.seqProbability[i], 0, 100);
-        r.seqRatchet[i] = clampInt (steps.seqRatchet[i], 1, 4);
+        r.seqProbability[i] = limitStoredInt (steps.seqProbability[i], 0, 100);
+        r.seqRatchet[i] = limitStoredInt (steps.seqRatchet[i], 1, 4);
         r.seqSlide[i] = steps.seqSlide[i];
     }
 
     const auto& lfos = present (20) ? s : fixed;
     for (size_t i = 0; i < 4; ++i)
     {
-        r.lfoRate[i] = clampFinite (lfos.lfoRate[i], 0.0f, 1.0f, fixed.lfoRate[i]);
+        r.lfoRate[i] = limitStored (lfos.lfoRate[i], 0.0f, 1.0f, fixed.lfoRate[i]);
         r.lfoSync[i] = lfos.lfoSync[i];
-        r.lfoWave[i] = clampInt (lfos.lfoWave[i], 0, 3);
+        r.lfoWave[i] = limitStoredInt (lfos.lfoWave[i], 0, 3);
     }
     r.lfoMode = lfos.lfoMode == 1 ? 1 : 0;
 
     const auto& sampleHold1 = present (21) ? s : fixed;
-    r.shRate = clampFinite (sampleHold1.shRate, 0.0f, 1.0f, fixed.shRate);
+    r.shRate = limitStored (sampleHold1.shRate, 0.0f, 1.0f, fixed.shRate);
     r.shSync = sampleHold1.shSync;
-    r.shSlew = clampFinite (sampleHold1.shSlew, 0.0f, 1.0f, fixed.shSlew);
+    r.shSlew = limitStored (sampleHold1.shSlew, 0.0f, 1.0f, fixed.shSlew);
 
     const auto& amp = present (22) ? s : fixed;
-    r.vcaLpgBlend = clampFinite (amp.vcaLpgBlend, 0.0f, 1.0f, fixed.vcaLpgBlend);
-    r.lpgMaterial = clampInt (amp.lpgMaterial, 0, 2);
+    r.vcaLpgBlend = limitStored (amp.vcaLpgBlend, 0.0f, 1.0f, fixed.vcaLpgBlend);
+    r.lpgMaterial = limitStoredInt (amp.lpgMaterial, 0, 2);
 
     // Repeat, burst and echo are stored but held off whatever the data says.
     const auto& triggers = present (23) ? s : fixed;
     r.trigRepeat = false;
-    r.trigRepeatRate = clampInt (triggers.trigRepeatRate, 0, 3);
+    r.trigRepeatRate = limitStoredInt (triggers.trigRepeatRate, 0, 3);
     r.trigBurst = false;
-    r.trigBurstCount = clampInt (triggers.trigBurstCount, 2, 8);
-    r.trigBurstRate = clampInt (triggers.trigBurstRate, 0, 3);
+    r.trigBurstCount = limitStoredInt (triggers.trigBurstCount, 2, 8);
+    r.trigBurstRate = limitStoredInt (triggers.trigBurstRate, 0, 3);
     r.trigFlam = triggers.trigFlam;
-    r.trigFlamTime = clampFinite (triggers.trigFlamTime, 3.0f, 80.0f, fixed.trigFlamTime);
-    r.trigFlamLevel = clampFinite (triggers.trigFlamLevel, 0.1f, 1.0f, fixed.trigFlamLevel);
+    r.trigFlamTime = limitStored (triggers.trigFlamTime, 3.0f, 80.0f, fixed.trigFlamTime);
+    r.trigFlamLevel = limitStored (triggers.trigFlamLevel, 0.1f, 1.0f, fixed.trigFlamLevel);
     r.trigEcho = false;
-    r.trigEchoTime = clampInt (triggers.trigEchoTime, 0, 4);
-    r.trigEchoFeedback = clampFinite (triggers.trigEchoFeedback, 0.0f, 0.9f, fixed.trigEchoFeedback);
+    r.trigEchoTime = limitStoredInt (triggers.trigEchoTime, 0, 4);
+    r.trigEchoFeedback = limitStored (triggers.trigEchoFeedback, 0.0f, 0.9f, fixed.trigEchoFeedback);
 
     const auto& sampleHold2 = present (24) ? s : fixed;
-    r.sh2Rate = clampFinite (sampleHold2.sh2Rate, 0.0f, 1.0f, fixed.sh2Rate);
+    r.sh2Rate = limitStored (sampleHold2.sh2Rate, 0.0f, 1.0f, fixed.sh2Rate);
     r.sh2Sync = sampleHold2.sh2Sync;
-    r.sh2Slew = clampFinite (sampleHold2.sh2Slew, 0.0f, 1.0f, fixed.sh2Slew);
+    r.sh2Slew = limitStored (sampleHold2.sh2Slew, 0.0f, 1.0f, fixed.sh2Slew);
 
     const auto& loops = present (25) ? s : fixed;
     r.shLoop = loops.shLoop;
     r.sh2Loop = loops.sh2Loop;
     for (size_t k = 0; k < 8; ++k)
     {
-        r.shLoopBuffer[k] = clampFinite (loops.shLoopBuffer[k], -1.0f, 1.0f, 0.0f);
-        r.sh2LoopBuffer[k] = clampFinite (loops.sh2LoopBuffer[k], -1.0f, 1.0f, 0.0f);
+        r.shLoopBuffer[k] = limitStored (loops.shLoopBuffer[k], -1.0f, 1.0f, 0.0f);
+        r.sh2LoopBuffer[k] = limitStored (loops.sh2LoopBuffer[k], -1.0f, 1.0f, 0.0f);
     }
 
     const auto& loopLengths = present (26) ? s : fixed;
@@ -351,4 +360,325 @@ KVStateFields KVProcessorState::resolve (const KVStateFields& s, int blocksRead,
     r.seq2Direction = r.seq1Direction;
     r.legacyScale = r.quantizeMode;
     return r;
+}
+
+//==============================================================================================
+// The processor side.
+
+namespace
+{
+using Snapshot = KVParameterSnapshot;
+
+void clearSampleHoldRequest (KVQuorbelAudioProcessor& processor, int source, bool capture)
+{
+    auto& link = processor.sampleHoldLink[source];
+    if (auto* flag = capture ? link.captureRequest : link.restartRequest)
+        flag->exchange (false);
+}
+
+} // namespace
+
+KVProcessorState::LoopBuffer& KVProcessorState::loopBuffer (KVQuorbelAudioProcessor& processor, int source)
+{
+    return source == 0 ? processor.sampleHold1.loopBuffer : processor.sampleHold2.loopBuffer;
+}
+
+KVStateFields KVProcessorState::capture (KVQuorbelAudioProcessor& p)
+{
+    KVStateFields f;
+    f.vco1Wave = p.getVco1Wave();
+    f.vco1Main = p.getVco1Main();
+    f.vco1Sub1Div = p.getVco1Sub1Div();
+    f.vco1Sub1Level = p.getVco1Sub1Level();
+    f.vco1Sub2Div = p.getVco1Sub2Div();
+    f.vco1Sub2Level = p.getVco1Sub2Level();
+    f.vco2Wave = p.getVco2Wave();
+    f.vco2Tune = p.getVco2Tune();
+    f.vco2Main = p.getVco2Main();
+    f.vco2Sub1Div = p.getVco2Sub1Div();
+    f.vco2Sub1Level = p.getVco2Sub1Level();
+    f.vco2Sub2Div = p.getVco2Sub2Div();
+    f.vco2Sub2Level = p.getVco2Sub2Level();
+    f.filterCutoff = p.getFilterCutoff();
+    f.filterResonance = p.getFilterResonance();
+    f.filterDrive = p.getFilterDrive();
+    f.vcfEgAmount = p.getVcfEgAmount();
+    f.vcfAttack = p.getVcfAttack();
+    f.vcfDecay = p.getVcfDecay();
+    f.vcaAttack = p.getVcaAttack();
+    f.vcaDecay = p.getVcaDecay();
+    f.vco1Tune = p.getVco1Tune();
+    f.manualPlay = p.getManualPlay();
+    f.manualTempo = p.getManualTempo();
+    f.seqOctaveRange = p.getSeqOctaveRange();
+    for (int i = 0; i < 8; ++i)
+    {
+        const auto n = (size_t)i;
+        f.seq1Step[n] = p.getSeq1Step (i);
+        f.seq2Step[n] = p.getSeq2Step (i);
+        f.rhythmDivision[n] = p.getRhythmDivision (i);
+        f.rhythmToSeq1[n] = p.getRhythmToSeq1 (i);
+        f.rhythmToSeq2[n] = p.getRhythmToSeq2 (i);
+        f.patchSource[n] = p.getPatchSource (i);
+        f.patchDestination[n] = p.getPatchDestination (i);
+        f.patchAmount[n] = p.getPatchAmount (i);
+        f.seqProbability[n] = p.getSeqProbability (i);
+        f.seqRatchet[n] = p.getSeqRatchet (i);
+        f.seqSlide[n] = p.getSeqSlide (i);
+        f.shLoopBuffer[n] = loopBuffer (p, 0)[n].load();
+        f.sh2LoopBuffer[n] = loopBuffer (p, 1)[n].load();
+    }
+    f.dawSync = p.getDawSync();
+    f.seq1AssignOsc = p.getSeq1AssignOsc();
+    f.seq1AssignSub1 = p.getSeq1AssignSub1();
+    f.seq1AssignSub2 = p.getSeq1AssignSub2();
+    f.seq2AssignOsc = p.getSeq2AssignOsc();
+    f.seq2AssignSub1 = p.getSeq2AssignSub1();
+    f.seq2AssignSub2 = p.getSeq2AssignSub2();
+    f.scaleRoot = p.getScaleRoot();
+    f.quantizeMode = p.getQuantizeMode();
+    f.legacyScale = f.quantizeMode;
+    f.masterVolume = p.getMasterVolume();
+    f.seq1Length = p.getSeq1Length();
+    f.seq2Length = p.getSeq2Length();
+    f.seq1Direction = p.getSeq1Direction();
+    f.seq2Direction = p.getSeq2Direction();
+    f.warmth = p.getWarmth();
+    f.warmthCharacter = p.getWarmthCharacter();
+    f.tubeGain = p.getTubeGain();
+    f.seqNoteMin = p.getSeqNoteMin();
+    f.seqNoteMax = p.getSeqNoteMax();
+    f.vco1PitchEgDecay = p.getVco1PitchEgDecay();
+    f.vco2PitchEgDecay = p.getVco2PitchEgDecay();
+    f.seqVelocityMin = p.getSeqVelocityMin();
+    f.seqVelocityMax = p.getSeqVelocityMax();
+    f.seqPitchMod = p.getSeqPitchMod();
+    for (int i = 0; i < 4; ++i)
+    {
+        f.lfoRate[(size_t)i] = p.getLfoRate (i);
+        f.lfoSync[(size_t)i] = p.getLfoSync (i);
+        f.lfoWave[(size_t)i] = p.getLfoWave (i);
+    }
+    f.lfoMode = p.getLfoMode() ? 1 : 0;
+    f.shRate = p.getShRate();
+    f.shSync = p.getShSync();
+    f.shSlew = p.getShSlew();
+    f.vcaLpgBlend = p.getVcaLpgBlend();
+    f.lpgMaterial = p.getLpgMaterial();
+    f.trigRepeat = false;
+    f.trigRepeatRate = p.getTrigRepeatRate();
+    f.trigBurst = false;
+    f.trigBurstCount = p.getTrigBurstCount();
+    f.trigBurstRate = p.getTrigBurstRate();
+    f.trigFlam = p.getTrigFlam();
+    f.trigFlamTime = p.getTrigFlamTime();
+    f.trigFlamLevel = p.getTrigFlamLevel();
+    f.trigEcho = false;
+    f.trigEchoTime = p.getTrigEchoTime();
+    f.trigEchoFeedback = p.getTrigEchoFeedback();
+    f.sh2Rate = p.getSh2Rate();
+    f.sh2Sync = p.getSh2Sync();
+    f.sh2Slew = p.getSh2Slew();
+    f.shLoop = p.getShLoop();
+    f.sh2Loop = p.getSh2Loop();
+    f.shLoopLength = p.getShLoopLength();
+    f.sh2LoopLength = p.getSh2LoopLength();
+    f.presetName = p.getCurrentPresetName();
+    return f;
+}
+
+namespace
+{
+// Sets every parameter to its loaded value without telling the host, as the push does.
+struct ParameterPusher
+{
+    KVQuorbelAudioProcessor& processor;
+
+    bool block (int) { return true; }
+
+    template<typename T>
+    void operator() (const T& value, const KVProcessorState::FieldId& id)
+    {
+        using Kind = KVProcessorState::FieldId::Kind;
+        if (id.kind == Kind::storedOnly)
+            return;
+
+        auto plain = (float)value;
+        if (id.kind == Kind::loopLengthSteps)
+            plain = (float)Snapshot::loopLengthToChoiceIndex ((int)value);
+
+        const auto found = processor.parameterMap.find (id.toString().toStdString());
+        jassert (found != processor.parameterMap.end());
+        if (found != processor.parameterMap.end())
+            found->second->setValue (found->second->convertTo0to1 (plain));
+    }
+};
+
+void storeIntoSnapshot (KVQuorbelAudioProcessor& p, const KVStateFields& f, int blocksRead,
+                        std::array<KVProcessorState::LoopBuffer*, 2> loopBuffers)
+{
+    const auto present = [blocksRead] (int block) { return block < blocksRead; };
+
+    p.setVco1Wave (f.vco1Wave);
+    p.setVco1Main (f.vco1Main);
+    p.setVco1Sub1Div (f.vco1Sub1Div);
+    p.setVco1Sub1Level (f.vco1Sub1Level);
+    p.setVco1Sub2Div (f.vco1Sub2Div);
+    p.setVco1Sub2Level (f.vco1Sub2Level);
+    p.setVco2Wave (f.vco2Wave);
+    p.setVco2Tune (f.vco2Tune);
+    p.setVco2Main (f.vco2Main);
+    p.setVco2Sub1Div (f.vco2Sub1Div);
+    p.setVco2Sub1Level (f.vco2Sub1Level);
+    p.setVco2Sub2Div (f.vco2Sub2Div);
+    p.setVco2Sub2Level (f.vco2Sub2Level);
+
+    p.setFilterCutoff (f.filterCutoff);
+    p.setFilterResonance (f.filterResonance);
+    p.setFilterDrive (f.filterDrive);
+    p.setVcfEgAmount (f.vcfEgAmount);
+    p.setVcfAttack (f.vcfAttack);
+    p.setVcfDecay (f.vcfDecay);
+    p.setVcaAttack (f.vcaAttack);
+    p.setVcaDecay (f.vcaDecay);
+    p.setVco1Tune (f.vco1Tune);
+
+    p.setManualPlay (f.manualPlay);
+    p.setManualTempo (f.manualTempo);
+    p.setSeqOctaveRange (f.seqOctaveRange);
+    for (int i = 0; i < 8; ++i)
+    {
+        const auto n = (size_t)i;
+        p.setSeq1Step (i, f.seq1Step[n]);
+        p.setSeq2Step (i, f.seq2Step[n]);
+        p.setRhythmDivision (i, f.rhythmDivision[n]);
+        p.setRhythmToSeq1 (i, f.rhythmToSeq1[n]);
+        p.setRhythmToSeq2 (i, f.rhythmToSeq2[n]);
+    }
+    if (present (4))
+        p.sequencerRestartRequest.exchange (true);
+
+    if (present (5))
+        p.setDawSync (f.dawSync);
+
+    p.setSeq1AssignOsc (f.seq1AssignOsc);
+    p.setSeq1AssignSub1 (f.seq1AssignSub1);
+    p.setSeq1AssignSub2 (f.seq1AssignSub2);
+    p.setSeq2AssignOsc (f.seq2AssignOsc);
+    p.setSeq2AssignSub1 (f.seq2AssignSub1);
+    p.setSeq2AssignSub2 (f.seq2AssignSub2);
+    if (present (6))
+        p.sequencerRestartRequest.exchange (true);
+
+    p.setScaleRoot (f.scaleRoot);
+    p.setQuantizeMode (f.quantizeMode);
+
+    for (int i = 0; i < 8; ++i)
+    {
+        p.setPatchSource (i, f.patchSource[(size_t)i]);
+        p.setPatchDestination (i, f.patchDestination[(size_t)i]);
+        p.setPatchAmount (i, f.patchAmount[(size_t)i]);
+    }
+    p.setMasterVolume (f.masterVolume);
+    p.setSeq1Length (f.seq1Length);
+    p.setSeq2Length (f.seq2Length);
+    p.setSeq1Direction (f.seq1Direction);
+    p.setSeq2Direction (f.seq2Direction);
+    p.setWarmth (f.warmth);
+    p.setWarmthCharacter (f.warmthCharacter);
+    p.setTubeGain (f.tubeGain);
+
+    // The range pairs have no setters: the values are already repaired.
+    p.seqNoteMin.exchange (f.seqNoteMin);
+    p.seqNoteMax.exchange (f.seqNoteMax);
+    p.setVco1PitchEgDecay (f.vco1PitchEgDecay);
+    p.setVco2PitchEgDecay (f.vco2PitchEgDecay);
+    p.seqVelocityMin.exchange (f.seqVelocityMin);
+    p.seqVelocityMax.exchange (f.seqVelocityMax);
+    p.setSeqPitchMod (f.seqPitchMod);
+
+    for (int i = 0; i < 8; ++i)
+    {
+        p.setSeqProbability (i, f.seqProbability[(size_t)i]);
+        p.setSeqRatchet (i, f.seqRatchet[(size_t)i]);
+        p.setSeqSlide (i, f.seqSlide[(size_t)i]);
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        p.setLfoRate (i, f.lfoRate[(size_t)i]);
+        p.setLfoSync (i, f.lfoSync[(size_t)i]);
+        p.setLfoWave (i, f.lfoWave[(size_t)i]);
+    }
+    p.setLfoMode (f.lfoMode);
+    p.setShRate (f.shRate);
+    p.setShSync (f.shSync);
+    p.setShSlew (f.shSlew);
+    p.setVcaLpgBlend (f.vcaLpgBlend);
+    p.setLpgMaterial (f.lpgMaterial);
+
+    p.setTrigRepeat (false);
+    p.setTrigRepeatRate (f.trigRepeatRate);
+    p.setTrigBurst (false);
+    p.setTrigBurstCount (f.trigBurstCount);
+    p.setTrigBurstRate (f.trigBurstRate);
+    p.setTrigFlam (f.trigFlam);
+    p.setTrigFlamTime (f.trigFlamTime);
+    p.setTrigFlamLevel (f.trigFlamLevel);
+    p.setTrigEcho (false);
+    p.setTrigEchoTime (f.trigEchoTime);
+    p.setTrigEchoFeedback (f.trigEchoFeedback);
+    p.setSh2Rate (f.sh2Rate);
+    p.setSh2Sync (f.sh2Sync);
+    p.setSh2Slew (f.sh2Slew);
+
+    // A pending capture would overwrite the restored loops. Switching a loop on raises one, so
+    // the requests are cleared before the buffers are written (a capture the audio thread takes
+    // until then is overwritten by them) and once more after.
+    p.setShLoop (f.shLoop);
+    p.setSh2Loop (f.sh2Loop);
+    for (int source = 0; source < 2; ++source)
+        clearSampleHoldRequest (p, source, true);
+    for (size_t k = 0; k < 8; ++k)
+    {
+        (*loopBuffers[0])[k].store (f.shLoopBuffer[k]);
+        (*loopBuffers[1])[k].store (f.sh2LoopBuffer[k]);
+    }
+    for (int source = 0; source < 2; ++source)
+        clearSampleHoldRequest (p, source, true);
+
+    p.setShLoopLength (f.shLoopLength);
+    p.setSh2LoopLength (f.sh2LoopLength);
+}
+} // namespace
+
+void KVProcessorState::write (KVQuorbelAudioProcessor& processor, juce::MemoryBlock& destination)
+{
+    processor.pullParameterSnapshot();
+    encode (capture (processor), destination);
+}
+
+void KVProcessorState::read (KVQuorbelAudioProcessor& processor, const void* data, int sizeInBytes)
+{
+    KVStateFields stored;
+    const auto blocksRead = decode (data, sizeInBytes, stored);
+    if (blocksRead == 0)
+        return; // empty, or shorter than the first block: not a state
+
+    const auto loaded = resolve (stored, blocksRead, capture (processor));
+
+    // The parameters take the loaded values before the snapshot does. The audio thread's pull
+    // copies parameters into the snapshot at every block start; were the snapshot written first,
+    // a pull in between would copy the old parameter values back, and the push would then make
+    // them permanent. This way any pull sees either a value this load is about to store over, or
+    // the loaded value itself.
+    ParameterPusher pusher{processor};
+    visitLayout (loaded, pusher);
+
+    storeIntoSnapshot (processor, loaded, blocksRead, {&loopBuffer (processor, 0), &loopBuffer (processor, 1)});
+    processor.setCurrentPresetName (loaded.presetName);
+
+    clearSampleHoldRequest (processor, 0, false);
+    clearSampleHoldRequest (processor, 1, false);
+    processor.sequencerRestartRequest.exchange (true);
+    processor.engineResetRequest.exchange (true);
 }

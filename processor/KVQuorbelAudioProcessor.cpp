@@ -1,4 +1,5 @@
 #include "processor/KVQuorbelAudioProcessor.h"
+#include "processor/KVProcessorState.h"
 
 #include <limits>
 
@@ -26,9 +27,15 @@ double KVQuorbelAudioProcessor::getTailLengthSeconds() const
     return std::numeric_limits<double>::infinity();
 }
 
-void KVQuorbelAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
+void KVQuorbelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    KVProcessorState::write (*this, destData);
+}
 
-void KVQuorbelAudioProcessor::setStateInformation (const void*, int) {}
+void KVQuorbelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    KVProcessorState::read (*this, data, sizeInBytes);
+}
 
 bool KVQuorbelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

@@ -65,6 +65,13 @@ public:
     // range; a NaN sets its default), without pulling. False for an unknown id.
     bool setParameterNotifyingHost (const juce::String& id, float value);
 
+    // Every parameter to its INIT value as host-visible edits, both sample-and-hold loops emptied,
+    // then one pull and an engine reset. Message thread only; only the editor's RESET ALL calls it.
+    void loadInitPatch();
+
+    // The state blob also stores the two sample-and-hold loop buffers.
+    friend class KVProcessorState;
+
     juce::String getCurrentPresetName() const;
     void setCurrentPresetName (const juce::String& name);
 
