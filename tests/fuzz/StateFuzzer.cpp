@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -19,7 +20,7 @@ struct Harness
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     KVQuorbelAudioProcessor processor;
     juce::MemoryBlock freshState;
-    juce::AudioBuffer<float> buffer { 2, 256 };
+    juce::AudioBuffer<float> buffer{2, 256};
 
     Harness()
     {
@@ -33,6 +34,36 @@ Harness& harness()
 {
     static Harness instance;
     return instance;
+}
+
+// Every stored value in blob order, floats marked.
+struct Flattener
+{
+    std::vector<std::pair<double, bool>> values;
+
+    bool block (int) { return true; }
+
+    template<typename T>
+    void operator() (const T& value, const KVProcessorState::FieldId&)
+    {
+        values.emplace_back ((double)value, std::is_same<T, float>::value);
+    }
+};
+
+// A continuous skewed range may move a float by its last bit on the way to the parameter and back.
+bool sameValues (const KVStateFields& a, const KVStateFields& b)
+{
+    Flattener first, second;
+    KVProcessorState::visitLayout (a, first);
+    KVProcessorState::visitLayout (b, second);
+    for (size_t i = 0; i < first.values.size(); ++i)
+    {
+        const auto [value, isFloat] = first.values[i];
+        const auto tolerance = isFloat ? 1.0e-6 * std::max (1.0, std::abs (value)) : 0.0;
+        if (std::abs (second.values[i].first - value) > tolerance)
+            return false;
+    }
+    return a.presetName == b.presetName;
 }
 
 void require (bool condition, const char* what)
@@ -50,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     auto& processor = h.processor;
 
     // Each input starts from the same state, so a finding reproduces on its own.
-    processor.setStateInformation (h.freshState.getData(), (int) h.freshState.getSize());
-    processor.setStateInformation (data, (int) juce::jmin (size, (size_t) std::numeric_limits<int>::max()));
+    processor.setStateInformation (h.freshState.getData(), (int)h.freshState.getSize());
+    processor.setStateInformation (data, (int)juce::jmin (size, (size_t)std::numeric_limits<int>::max()));
 
     for (auto* parameter : processor.getParameters())
     {
@@ -63,20 +94,22 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     processor.getStateInformation (saved);
 
     KVStateFields fields;
-    require (KVProcessorState::decode (saved.getData(), (int) saved.getSize(), fields)
-                 == KVProcessorState::numFixedBlocks,
+    require (KVProcessorState::decode (saved.getData(), (int)saved.getSize(), fields) ==
+                 KVProcessorState::numFixedBlocks,
              "a saved state lacks blocks");
     juce::MemoryBlock resolved;
     KVProcessorState::encode (KVProcessorState::resolve (fields, KVProcessorState::numFixedBlocks, fields), resolved);
     require (resolved == saved, "a saved state holds a value outside its range");
 
-    processor.setStateInformation (saved.getData(), (int) saved.getSize());
+    processor.setStateInformation (saved.getData(), (int)saved.getSize());
     juce::MemoryBlock savedAgain;
     processor.getStateInformation (savedAgain);
-    require (savedAgain == saved, "a saved state does not load back to itself");
+    KVStateFields again;
+    KVProcessorState::decode (savedAgain.getData(), (int)savedAgain.getSize(), again);
+    require (sameValues (fields, again), "a saved state does not load back to itself");
 
     juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8)100), 0);
     for (int block = 0; block < 2; ++block)
     {
         processor.processBlock (h.buffer, midi);

@@ -2,6 +2,7 @@
 // blocks only, the absent rules, clamping, non-finite floats and the legacy conversions.
 
 #include "StateLayoutTable.h"
+#include "processor/KVParameterSnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -12,65 +13,9 @@
 
 namespace
 {
-const std::set<std::string> heldOffSwitches { "trig_repeat", "trig_burst", "trig_echo" };
-const std::set<std::string> rangePairs { "seq_note_min", "seq_note_max", "seq_velocity_min", "seq_velocity_max" };
-const std::set<std::string> convertedFields { "legacy_scale", "lfo_mode", "sh_loop_length", "sh2_loop_length",
-                                              "seq2_length", "seq2_direction" };
-
-int blockStart (int block)
-{
-    return block < (int) stateBlocks().size() ? stateBlocks()[(size_t) block].offset : KVProcessorState::fixedBytes;
-}
-
-const StateLayoutRow& row (const std::string& field)
-{
-    for (const auto& r : stateLayout())
-        if (r.field == field)
-            return r;
-    throw std::runtime_error ("no row " + field);
-}
-
-// Distinct in-range values for every field; `salt` makes a second, different set.
-KVStateFields validFields (int salt)
-{
-    KVStateFields fields;
-    int index = 0;
-    for (const auto& r : stateLayout())
-    {
-        ++index;
-        if (r.min == "-")
-            continue;
-        const auto low = tableValue (r.min), high = tableValue (r.max);
-        const auto fraction = 0.15 + 0.7 * ((index * 37 + salt * 53) % 101) / 101.0;
-        double value = low + (high - low) * fraction;
-        if (r.type == "bool")
-            value = (index + salt) % 2;
-        else if (r.type == "int32")
-            value = std::round (value);
-        setFieldValue (fields, r.field, value);
-    }
-
-    for (size_t i = 0; i < 8; ++i)
-    {
-        if (fields.patchSource[i] >= 12 && fields.patchSource[i] <= 15)
-            fields.patchSource[i] = 11 - salt;
-        if (fields.patchDestination[i] >= 20 && fields.patchDestination[i] <= 23)
-            fields.patchDestination[i] = 19 - salt;
-    }
-    fields.legacyScale = 4;
-    fields.lfoMode = salt == 0 ? 1 : 0;
-    fields.shLoopLength = salt == 0 ? 3 : 4;
-    fields.sh2LoopLength = salt == 0 ? 2 : 3;
-    fields.seqNoteMin = salt == 0 ? -30 : -5;
-    fields.seqNoteMax = salt == 0 ? 30 : 40;
-    fields.seqVelocityMin = salt == 0 ? 20 : 30;
-    fields.seqVelocityMax = salt == 0 ? 90 : 100;
-    fields.seq2Length = fields.seq1Length;
-    fields.seq2Direction = fields.seq1Direction;
-    fields.trigRepeat = fields.trigBurst = fields.trigEcho = salt == 0;
-    fields.presetName = salt == 0 ? juce::String (juce::CharPointer_UTF8 ("Kick \xc3\xbc 808")) : juce::String ("current");
-    return fields;
-}
+const std::set<std::string> rangePairs{"seq_note_min", "seq_note_max", "seq_velocity_min", "seq_velocity_max"};
+const std::set<std::string> convertedFields{"legacy_scale",    "lfo_mode",    "sh_loop_length",
+                                            "sh2_loop_length", "seq2_length", "seq2_direction"};
 
 juce::MemoryBlock encoded (const KVStateFields& fields)
 {
@@ -82,43 +27,10 @@ juce::MemoryBlock encoded (const KVStateFields& fields)
 KVStateFields load (const juce::MemoryBlock& blob, size_t size, const KVStateFields& current, int* blocksRead = nullptr)
 {
     KVStateFields stored;
-    const auto blocks = KVProcessorState::decode (blob.getData(), (int) size, stored);
+    const auto blocks = KVProcessorState::decode (blob.getData(), (int)size, stored);
     if (blocksRead != nullptr)
         *blocksRead = blocks;
     return KVProcessorState::resolve (stored, blocks, current);
-}
-
-int legacyModeFor (int legacy)
-{
-    return legacy == 1 || legacy == 3 ? 1 : (legacy == 2 || legacy == 4 ? 2 : 0);
-}
-
-// What the table says a field holds after loading `stored` cut down to `blocksPresent` blocks.
-std::optional<double> expectedAfterLoad (const StateLayoutRow& r, int blocksPresent, const KVStateFields& storedFields,
-                                         const KVStateFields& currentFields)
-{
-    const auto stored = fieldValues (storedFields);
-    const auto current = fieldValues (currentFields);
-    const bool present = r.block < blocksPresent;
-
-    if (r.field == "legacy_scale")
-        return std::nullopt;
-    if (heldOffSwitches.count (r.field) != 0)
-        return 0.0;
-    if (r.field == "seq2_length")
-        return expectedAfterLoad (row ("seq1_length"), blocksPresent, storedFields, currentFields);
-    if (r.field == "seq2_direction")
-        return expectedAfterLoad (row ("seq1_direction"), blocksPresent, storedFields, currentFields);
-    if ((r.field == "scale_root" || r.field == "quantize_mode") && ! present && row ("legacy_scale").block < blocksPresent)
-        return r.field == "scale_root" ? 0.0 : (double) legacyModeFor (storedFields.legacyScale);
-    if (present)
-        return stored.at (r.field);
-    if (r.absent == "keep")
-        return current.at (r.field);
-    if (r.absent == "legacy")
-        return KVProcessorState::legacyPitchEgDecaySeconds (
-            (int) stored.at (r.field.substr (0, 4) + "_sub1_div"));
-    return tableValue (r.absent);
 }
 
 void expectValue (double actual, double expected, const std::string& context)
@@ -137,12 +49,12 @@ TEST (StateLayout, FieldsWalkTheTransribedTableInOrder)
 
         bool block (int index)
         {
-            blocks.push_back ({ index, offset, 0 });
+            blocks.push_back ({index, offset, 0});
             return true;
         }
         void record (const KVProcessorState::FieldId& id, const char* type, int size)
         {
-            fields.push_back ({ blocks.back().block, offset, type, id.toString().toStdString(), {}, {}, {}, {}, {} });
+            fields.push_back ({blocks.back().block, offset, type, id.toString().toStdString(), {}, {}, {}, {}, {}});
             blocks.back().size += size;
             offset += size;
         }
@@ -180,25 +92,25 @@ TEST (StateLayout, TableInitColumnDiffersFromTheDefaultsInThirtyOneParameters)
 {
     int differences = 0;
     for (const auto& r : stateLayout())
-        if (r.field != "legacy_scale" && r.field.find ("loop_buffer") == std::string::npos
-            && std::abs (tableValue (r.fresh) - tableValue (r.init)) > 1.0e-9)
+        if (r.field != "legacy_scale" && r.field.find ("loop_buffer") == std::string::npos &&
+            std::abs (tableValue (r.fresh) - tableValue (r.init)) > 1.0e-9)
             ++differences;
     EXPECT_EQ (differences, 31);
 }
 
 TEST (StateCodec, DefaultFieldsEncodeToTheTablesFreshColumn)
 {
-    const auto blob = encoded (KVStateFields {});
+    const auto blob = encoded (KVStateFields{});
     ASSERT_EQ (blob.getSize(), 629u) << "628 fixed bytes and the empty name's terminator";
     for (const auto& r : stateLayout())
-        expectValue (readBlobField (blob, r), (float) tableValue (r.fresh), r.field);
+        expectValue (readBlobField (blob, r), (float)tableValue (r.fresh), r.field);
     EXPECT_EQ (static_cast<const char*> (blob.getData())[628], 0);
 }
 
 TEST (StateCodec, EncodeAppendsAfterWhatTheBlockHolds)
 {
     juce::MemoryBlock blob ("abc", 3);
-    KVProcessorState::encode (KVStateFields {}, blob);
+    KVProcessorState::encode (KVStateFields{}, blob);
     ASSERT_EQ (blob.getSize(), 3u + 629u);
     EXPECT_EQ (std::memcmp (blob.getData(), "abc", 3), 0);
 
@@ -213,7 +125,7 @@ TEST (StateCodec, EveryFieldAndTheNameReadBackAsWritten)
     EXPECT_EQ (blob.getSize(), 628u + written.presetName.getNumBytesAsUTF8() + 1u);
 
     KVStateFields read;
-    ASSERT_EQ (KVProcessorState::decode (blob.getData(), (int) blob.getSize(), read), 27);
+    ASSERT_EQ (KVProcessorState::decode (blob.getData(), (int)blob.getSize(), read), 27);
     EXPECT_EQ (fieldValues (read), fieldValues (written));
     EXPECT_EQ (read.presetName, written.presetName);
 
@@ -235,10 +147,10 @@ TEST (StateCodec, CutBlobsKeepOrTakeTheAbsentValueOfEachMissingBlock)
     std::vector<Cut> cuts;
     for (int b = 1; b <= KVProcessorState::numFixedBlocks; ++b)
     {
-        cuts.push_back ({ (size_t) blockStart (b), b });     // ends on a block boundary
-        cuts.push_back ({ (size_t) blockStart (b) - 1, b - 1 }); // one byte short of the block
-        if (b < KVProcessorState::numFixedBlocks && KVProcessorState::blockSizes[(size_t) b] > 1)
-            cuts.push_back ({ (size_t) blockStart (b) + 1, b }); // one byte into the next block
+        cuts.push_back ({(size_t)blockStart (b), b});         // ends on a block boundary
+        cuts.push_back ({(size_t)blockStart (b) - 1, b - 1}); // one byte short of the block
+        if (b < KVProcessorState::numFixedBlocks && KVProcessorState::blockSizes[(size_t)b] > 1)
+            cuts.push_back ({(size_t)blockStart (b) + 1, b}); // one byte into the next block
     }
 
     for (const auto& cut : cuts)
@@ -278,14 +190,28 @@ TEST (StateCodec, NameEndsAtItsZeroByteOrAtTheEndOfTheData)
     EXPECT_EQ (load (blob, blob.getSize(), fields).presetName, "Sna");
 }
 
-TEST (StateCodec, BrokenUtf8InTheNameLoadsWithoutReadingPastTheData)
+TEST (StateCodec, BrokenUtf8InTheNameBecomesANameThatSavesAndLoadsTheSame)
 {
-    auto blob = encoded (KVStateFields {});
-    blob.setSize (628);
-    const unsigned char broken[] = { 'A', 0xf0, 0x9f };
-    blob.append (broken, sizeof (broken));
-    const auto name = load (blob, blob.getSize(), KVStateFields {}).presetName;
-    EXPECT_TRUE (name.startsWith ("A"));
+    const std::vector<std::vector<unsigned char>> names = {
+        {'A', 0xf0, 0x9f},                                                        // cut inside a character
+        {0xc0, 0x9d, 0xcf, 0x3c, 0xe7, 0x85, 0x3c, 0xbf, 0xf0, 0xf4, 0x31, 0x3f}, // overlong and stray bytes
+        {0xed, 0xa0, 0x80, 'x'},                                                  // a surrogate
+        {0xc0, 0x80, 'y'},                                                        // an overlong zero
+        {0xf4, 0x90, 0x80, 0x80},                                                 // beyond the last code point
+    };
+    for (const auto& bytes : names)
+    {
+        auto blob = encoded (KVStateFields{});
+        blob.setSize (628);
+        blob.append (bytes.data(), bytes.size());
+        const auto name = load (blob, blob.getSize(), KVStateFields{}).presetName;
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (name.toRawUTF8(), (int)name.getNumBytesAsUTF8()));
+
+        KVStateFields withName;
+        withName.presetName = name;
+        const auto again = encoded (withName);
+        EXPECT_EQ (load (again, again.getSize(), KVStateFields{}).presetName, name);
+    }
 }
 
 TEST (StateCodec, DataShorterThanTheFirstBlockIsNoState)
@@ -296,8 +222,8 @@ TEST (StateCodec, DataShorterThanTheFirstBlockIsNoState)
     EXPECT_EQ (KVProcessorState::decode (blob.getData(), 0, fields), 0);
     EXPECT_EQ (KVProcessorState::decode (blob.getData(), -5, fields), 0);
     for (size_t size = 1; size < 52; ++size)
-        EXPECT_EQ (KVProcessorState::decode (blob.getData(), (int) size, fields), 0) << size;
-    EXPECT_EQ (fieldValues (fields), fieldValues (KVStateFields {})) << "nothing was read into the fields";
+        EXPECT_EQ (KVProcessorState::decode (blob.getData(), (int)size, fields), 0) << size;
+    EXPECT_EQ (fieldValues (fields), fieldValues (KVStateFields{})) << "nothing was read into the fields";
     EXPECT_EQ (KVProcessorState::decode (blob.getData(), 52, fields), 1);
 }
 
@@ -312,19 +238,19 @@ TEST (StateCodec, EveryValueIsClampedToItsRange)
 
         const auto low = tableValue (r.min), high = tableValue (r.max);
         const std::vector<std::pair<double, double>> cases =
-            r.type == "int32"
-                ? std::vector<std::pair<double, double>> { { low - 1, low },
-                                                           { high + 1, high },
-                                                           { std::numeric_limits<int>::min(), low },
-                                                           { std::numeric_limits<int>::max(), high } }
-                : std::vector<std::pair<double, double>> { { low - 0.5, low }, { high + 0.5, high }, { -1.0e30, low }, { 1.0e30, high } };
+            r.type == "int32" ? std::vector<std::pair<double, double>>{{low - 1, low},
+                                                                       {high + 1, high},
+                                                                       {std::numeric_limits<int>::min(), low},
+                                                                       {std::numeric_limits<int>::max(), high}}
+                              : std::vector<std::pair<double, double>>{
+                                    {low - 0.5, low}, {high + 0.5, high}, {-1.0e30, low}, {1.0e30, high}};
 
         for (const auto& [storedValue, expected] : cases)
         {
             auto blob = encoded (valid);
             writeBlobField (blob, r, storedValue);
             const auto loaded = fieldValues (load (blob, blob.getSize(), current));
-            expectValue (loaded.at (r.field), (float) expected, r.field + " stored as " + std::to_string (storedValue));
+            expectValue (loaded.at (r.field), (float)expected, r.field + " stored as " + std::to_string (storedValue));
         }
     }
 }
@@ -333,8 +259,8 @@ TEST (StateCodec, NonFiniteFloatsTakeTheFieldsAbsentValue)
 {
     const auto valid = validFields (0);
     const auto current = validFields (1);
-    const float nonFinite[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                                -std::numeric_limits<float>::infinity() };
+    const float nonFinite[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity()};
     for (const auto& r : stateLayout())
     {
         if (r.type != "float32")
@@ -361,19 +287,35 @@ TEST (StateCodec, SwitchesAndConversionsTakeTheirStoredMeaning)
         double loaded;
     };
     const Case cases[] = {
-        { "sh_loop_length", 5, 8 },       { "sh_loop_length", 4, 4 },       { "sh_loop_length", 3, 3 },
-        { "sh_loop_length", 2, 2 },       { "sh2_loop_length", 1, 8 },      { "sh2_loop_length", -3, 8 },
-        { "lfo_mode", 2, 0 },             { "lfo_mode", 1, 1 },             { "lfo_mode", -1, 0 },
-        { "patch3_source", 13, 0 },       { "patch3_source", 12, 0 },       { "patch3_source", 15, 0 },
-        { "patch3_source", 16, 16 },      { "patch3_source", 99, 18 },      { "patch3_destination", 21, 0 },
-        { "patch3_destination", 19, 19 }, { "patch3_destination", 24, 24 }, { "patch3_destination", 41, 40 },
-        { "trig_repeat", 1, 0 },          { "trig_burst", 255, 0 },         { "trig_echo", 7, 0 },
-        { "seq_slide3", 0x80, 1 },        { "daw_sync", 2, 1 },             { "manual_play", 0, 0 },
+        {"sh_loop_length", 5, 8},
+        {"sh_loop_length", 4, 4},
+        {"sh_loop_length", 3, 3},
+        {"sh_loop_length", 2, 2},
+        {"sh2_loop_length", 1, 8},
+        {"sh2_loop_length", -3, 8},
+        {"lfo_mode", 2, 0},
+        {"lfo_mode", 1, 1},
+        {"lfo_mode", -1, 0},
+        {"patch3_source", 13, 0},
+        {"patch3_source", 12, 0},
+        {"patch3_source", 15, 0},
+        {"patch3_source", 16, 16},
+        {"patch3_source", 99, 18},
+        {"patch3_destination", 21, 0},
+        {"patch3_destination", 19, 19},
+        {"patch3_destination", 24, 24},
+        {"patch3_destination", 41, 40},
+        {"trig_repeat", 1, 0},
+        {"trig_burst", 255, 0},
+        {"trig_echo", 7, 0},
+        {"seq_slide3", 0x80, 1},
+        {"daw_sync", 2, 1},
+        {"manual_play", 0, 0},
     };
     for (const auto& c : cases)
     {
         auto blob = encoded (validFields (0));
-        writeBlobField (blob, row (c.field), c.stored);
+        writeBlobField (blob, layoutRow (c.field), c.stored);
         const auto loaded = fieldValues (load (blob, blob.getSize(), validFields (1)));
         EXPECT_EQ (loaded.at (c.field), c.loaded) << c.field << " stored as " << c.stored;
     }
@@ -385,15 +327,15 @@ TEST (StateCodec, BrokenRangePairsLoadAsTheFullDefaultRange)
     {
         int storedMin, storedMax, loadedMin, loadedMax;
     };
-    const Case notes[] = { { 12, -12, -12, 12 }, { 5, 5, -12, 12 }, { -100, 100, -60, 60 }, { 59, 60, 59, 60 },
-                           { 100, 100, 59, 60 }, { -100, -100, -60, -59 } };
-    const Case velocities[] = { { 100, 50, 1, 127 }, { 126, 127, 126, 127 }, { 0, 200, 1, 127 }, { 126, 2, 1, 127 } };
+    const Case notes[] = {{12, -12, -12, 12}, {5, 5, -12, 12},    {-100, 100, -60, 60},
+                          {59, 60, 59, 60},   {100, 100, 59, 60}, {-100, -100, -60, -59}};
+    const Case velocities[] = {{100, 50, 1, 127}, {126, 127, 126, 127}, {0, 200, 1, 127}, {126, 2, 1, 127}};
 
     const auto check = [] (const char* minField, const char* maxField, const Case& c)
     {
         auto blob = encoded (validFields (0));
-        writeBlobField (blob, row (minField), c.storedMin);
-        writeBlobField (blob, row (maxField), c.storedMax);
+        writeBlobField (blob, layoutRow (minField), c.storedMin);
+        writeBlobField (blob, layoutRow (maxField), c.storedMax);
         const auto loaded = fieldValues (load (blob, blob.getSize(), validFields (1)));
         EXPECT_EQ (loaded.at (minField), c.loadedMin) << minField << " " << c.storedMin << ".." << c.storedMax;
         EXPECT_EQ (loaded.at (maxField), c.loadedMax) << maxField << " " << c.storedMin << ".." << c.storedMax;
@@ -419,7 +361,7 @@ TEST (StateCodec, SecondSequencerTakesTheFirstOnesLengthAndDirection)
 
 TEST (StateCodec, LegacyScaleBecomesAModeRootedAtCWhenTheScaleBlockIsMissing)
 {
-    const std::pair<int, int> cases[] = { { 0, 0 }, { 1, 1 }, { 2, 2 }, { 3, 1 }, { 4, 2 }, { 5, 0 }, { 7, 0 }, { -1, 0 } };
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 1}, {4, 2}, {5, 0}, {7, 0}, {-1, 0}};
     auto current = validFields (1);
     current.scaleRoot = 5;
     current.quantizeMode = 6;
@@ -432,7 +374,7 @@ TEST (StateCodec, LegacyScaleBecomesAModeRootedAtCWhenTheScaleBlockIsMissing)
         stored.quantizeMode = 7;
         const auto blob = encoded (stored);
 
-        const auto old = load (blob, (size_t) blockStart (7), current); // written before root and mode were stored
+        const auto old = load (blob, (size_t)blockStart (7), current); // written before root and mode were stored
         EXPECT_EQ (old.scaleRoot, 0) << legacy;
         EXPECT_EQ (old.quantizeMode, mode) << legacy;
 
@@ -444,17 +386,17 @@ TEST (StateCodec, LegacyScaleBecomesAModeRootedAtCWhenTheScaleBlockIsMissing)
 
 TEST (StateCodec, PitchEnvelopeDecaysComeFromTheLegacyIndicesInOlderBlobs)
 {
-    const std::pair<int, float> cases[] = { { 1, 0.018f }, { 2, 0.0300178f }, { 16, 1.218f }, { 0, 0.018f }, { 40, 1.218f } };
+    const std::pair<int, float> cases[] = {{1, 0.018f}, {2, 0.0300178f}, {16, 1.218f}, {0, 0.018f}, {40, 1.218f}};
     for (const auto& [index, seconds] : cases)
     {
         auto stored = validFields (0);
         stored.vco1Sub1Div = index;
         stored.vco2Sub1Div = 17 - juce::jlimit (1, 16, index);
         const auto blob = encoded (stored);
-        const auto loaded = load (blob, (size_t) blockStart (16), validFields (1));
+        const auto loaded = load (blob, (size_t)blockStart (16), validFields (1));
         EXPECT_NEAR (loaded.vco1PitchEgDecay, seconds, 1.0e-6f) << index;
-        EXPECT_NEAR (loaded.vco2PitchEgDecay, KVProcessorState::legacyPitchEgDecaySeconds (17 - juce::jlimit (1, 16, index)),
-                     1.0e-7f);
-        EXPECT_NEAR (KVProcessorState::legacyPitchEgDecaySeconds (index), seconds, 1.0e-6f) << index;
+        EXPECT_NEAR (loaded.vco2PitchEgDecay,
+                     KVParameterSnapshot::legacyPitchEgDecaySeconds (17 - juce::jlimit (1, 16, index)), 1.0e-7f);
+        EXPECT_NEAR (KVParameterSnapshot::legacyPitchEgDecaySeconds (index), seconds, 1.0e-6f) << index;
     }
 }

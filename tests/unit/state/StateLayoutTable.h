@@ -7,6 +7,7 @@
 #include "processor/KVProcessorState.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,3 +44,17 @@ void setFieldValue (KVStateFields& fields, const std::string& id, double value);
 // The table's values for a column ("fresh", "init") as numbers; "keep" and "legacy" are not numbers.
 double tableValue (const std::string& text);
 bool isNumber (const std::string& text);
+
+int blockStart (int block);
+const StateLayoutRow& layoutRow (const std::string& field);
+
+// Distinct in-range values for every field; another salt gives another, different set.
+KVStateFields validFields (int salt);
+
+// The quantize mode an older version's scale choice stands for.
+int legacyModeFor (int legacy);
+
+// What the table says a field holds after loading `stored` cut down to `blocksPresent` blocks over
+// `current`; nothing for the legacy scale, which is no value of its own after a load.
+std::optional<double> expectedAfterLoad (const StateLayoutRow& row, int blocksPresent, const KVStateFields& stored,
+                                         const KVStateFields& current);
