@@ -365,19 +365,6 @@ KVStateFields KVProcessorState::resolve (const KVStateFields& s, int blocksRead,
 //==============================================================================================
 // The processor side.
 
-namespace
-{
-using Snapshot = KVParameterSnapshot;
-
-void clearSampleHoldRequest (KVQuorbelAudioProcessor& processor, int source, bool capture)
-{
-    auto& link = processor.sampleHoldLink[source];
-    if (auto* flag = capture ? link.captureRequest : link.restartRequest)
-        flag->exchange (false);
-}
-
-} // namespace
-
 KVProcessorState::LoopBuffer& KVProcessorState::loopBuffer (KVQuorbelAudioProcessor& processor, int source)
 {
     return source == 0 ? processor.sampleHold1.loopBuffer : processor.sampleHold2.loopBuffer;
@@ -489,6 +476,15 @@ KVStateFields KVProcessorState::capture (KVQuorbelAudioProcessor& p)
 
 namespace
 {
+using Snapshot = KVParameterSnapshot;
+
+void clearSampleHoldRequest (KVQuorbelAudioProcessor& processor, int source, bool capture)
+{
+    auto& link = processor.sampleHoldLink[source];
+    if (auto* flag = capture ? link.captureRequest : link.restartRequest)
+        flag->exchange (false);
+}
+
 // Sets every parameter to its loaded value without telling the host, as the push does.
 struct ParameterPusher
 {
