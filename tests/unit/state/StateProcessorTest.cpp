@@ -369,6 +369,8 @@ TEST (StateBlob, LoadsWinOverTheAudioThreadsPull)
             juce::MidiBuffer midi;
             while (running.load())
             {
+                // The pull that starts every block, made explicit so the race is there whatever
+                // else processBlock does.
                 processor.pullParameterSnapshot();
                 processor.processBlock (buffer, midi);
                 blocksDone.fetch_add (1);
