@@ -13,8 +13,11 @@ tests_build_dir=${ORNEX_BUILD_DIR:-build}
 corpus="$build_dir/state-corpus"
 export CCACHE_BASEDIR="$(dirname "$PWD")" CCACHE_NOHASHDIR=1
 
+# -O1 with line tables: quick to compile on a CI machine, with stack traces that name lines.
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DORNEX_BUILD_TESTS=OFF -DORNEX_BUILD_BENCH=OFF -DORNEX_BUILD_FUZZERS=ON
 cmake --build "$build_dir" -j "$(nproc)" --target ornex_state_fuzzer
 
