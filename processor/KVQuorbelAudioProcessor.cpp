@@ -5,17 +5,10 @@
 KVQuorbelAudioProcessor::KVQuorbelAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    linkSampleHoldSources();
 }
 
 KVQuorbelAudioProcessor::~KVQuorbelAudioProcessor() = default;
-
-void KVQuorbelAudioProcessor::prepareToPlay (double, int) {}
-
-void KVQuorbelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-    buffer.clear();
-}
 
 double KVQuorbelAudioProcessor::getTailLengthSeconds() const
 {
