@@ -73,14 +73,12 @@ void KVQuorbelAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer, i
         value = 0.0f;
 
     const double bpm = effectiveBpm;
-    KVSampleHoldSettings hold1 { shRate.load(), shSync.load(), shSlew.load(), false, shLoopLength.load() };
-    KVSampleHoldSettings hold2 { sh2Rate.load(), sh2Sync.load(), sh2Slew.load(), false, sh2LoopLength.load() };
-    sampleHold1.setUpCall (hold1, bpm);
-    sampleHold2.setUpCall (hold2, bpm);
+    sampleHold1.setUpCall ({ shRate.load(), shSync.load(), shSlew.load() }, bpm);
+    sampleHold2.setUpCall ({ sh2Rate.load(), sh2Sync.load(), sh2Slew.load() }, bpm);
     sampleHold1.consumeRequests ([this] { return shLoop.load(); });
     sampleHold2.consumeRequests ([this] { return sh2Loop.load(); });
-    hold1.loop = shLoop.load();
-    hold2.loop = sh2Loop.load();
+    const bool loop1 = shLoop.load(), loop2 = sh2Loop.load();
+    const int loopLength1 = shLoopLength.load(), loopLength2 = sh2LoopLength.load();
 
     const float mixerNormaliser = 1.0f / std::tanh (1.15f);
 
@@ -107,8 +105,8 @@ void KVQuorbelAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer, i
 
         tickTriggerQueue (bpm);
 
-        sampleHold1.processSample (hold1.loop, hold1.loopLength);
-        sampleHold2.processSample (hold2.loop, hold2.loopLength);
+        sampleHold1.processSample (loop1, loopLength1);
+        sampleHold2.processSample (loop2, loopLength2);
         if (i == numSamples - 1)
         {
             sampleHold1.publishDisplayValue();

@@ -6,6 +6,10 @@ KVQuorbelAudioProcessor::KVQuorbelAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
     linkSampleHoldSources();
+    createParameters();
+
+    // The snapshot starts at the defaults, so this leaves every parameter at its default.
+    pushParameterSnapshot();
 }
 
 KVQuorbelAudioProcessor::~KVQuorbelAudioProcessor() = default;

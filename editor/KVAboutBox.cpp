@@ -1,0 +1,26 @@
+#include "editor/KVAboutBox.h"
+#include "editor/KVDialogTheme.h"
+
+namespace KVAboutBox
+{
+juce::String message()
+{
+    const auto copyright = juce::String (juce::CharPointer_UTF8 ("\xc2\xa9 2026 KORVELINE"));
+    const auto makerDomain = juce::URL (ORNEX_MAKER_URL).getDomain();
+
+    return juce::StringArray{"ORNEX", "Analog Percussion Synthesizer", "Version " JucePlugin_VersionString, copyright,
+                             makerDomain}
+        .joinIntoString ("\n");
+}
+} // namespace KVAboutBox
+
+void showAboutBox()
+{
+    auto* window =
+        new juce::AlertWindow (KVAboutBox::title, KVAboutBox::message(), juce::MessageBoxIconType::NoIcon, nullptr);
+    window->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey));
+    applyDialogTheme (*window);
+
+    // Modal with deletion on dismissal: the window owns itself from here on.
+    window->enterModalState (true, nullptr, true);
+}

@@ -1,0 +1,545 @@
+#include "processor/KVParameterSnapshot.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+
+namespace
+{
+using P = KVParam;
+
+constexpr bool isStepIndex (int i)
+{
+    return i >= 0 && i < 8;
+}
+constexpr bool isLfoIndex (int i)
+{
+    return i >= 0 && i < 4;
+}
+
+// The patch bay's LFO sources (12..15) and LFO-rate destinations (20..23) are held off.
+constexpr int withoutLfoSource (int source)
+{
+    return (source >= 12 && source <= 15) ? 0 : source;
+}
+constexpr int withoutLfoDestination (int destination)
+{
+    return (destination >= 20 && destination <= 23) ? 0 : destination;
+}
+
+constexpr int normalisedLoopLength (int steps)
+{
+    return (steps == 4 || steps == 3 || steps == 2) ? steps : 8;
+}
+} // namespace
+
+KVParameterSnapshot::KVParameterSnapshot()
+{
+    for (int i = 0; i < 8; ++i)
+    {
+        seq1Step[i].store (defaultFloat (P::seq1Step, i));
+        seq2Step[i].store (defaultFloat (P::seq2Step, i));
+
+        // Construction rounds after adding 1, the pull before: they differ only at a tie
+        // (0.5 gives 96 here and 95 at the first pull).
+        const auto v = juce::jlimit (-1.0f, 1.0f, seq2Step[i].load());
+        seq2StepVelocity[i].store (juce::jlimit (1, 127, juce::roundToInt ((v + 1.0f) * 0.5f * 126.0f + 1.0f)));
+
+        seqProbability[i].store (defaultInt (P::seqProbability, i));
+        seqRatchet[i].store (defaultInt (P::seqRatchet, i));
+        seqSlide[i].store (defaultBool (P::seqSlide, i));
+        rhythmDivision[i].store (defaultInt (P::rhythmDivision, i));
+        rhythmToSeq1[i].store (defaultBool (P::rhythmToSeq1, i));
+        rhythmToSeq2[i].store (defaultBool (P::rhythmToSeq2, i));
+        rhythmPulseCount[i].store (0);
+        patchSource[i].store (defaultInt (P::patchSource, i));
+        patchDestination[i].store (defaultInt (P::patchDestination, i));
+        patchAmount[i].store (defaultFloat (P::patchAmount, i));
+    }
+
+    for (int i = 0; i < 4; ++i)
+    {
+        lfoRate[i].store (defaultFloat (P::lfoRate, i));
+        lfoSync[i].store (defaultBool (P::lfoSync, i));
+        lfoWave[i].store (defaultInt (P::lfoWave, i));
+    }
+}
+
+float KVParameterSnapshot::limitToRow (float v, KVParam row, int index)
+{
+    const auto& r = parameterRow (row);
+    if (std::isnan (v))
+        return r.defaultAt (index);
+    return juce::jlimit (r.minimum, r.maximum, v);
+}
+
+int KVParameterSnapshot::limitToRow (int v, KVParam row)
+{
+    const auto& r = parameterRow (row);
+    return juce::jlimit (static_cast<int> (r.minimum), static_cast<int> (r.maximum), v);
+}
+
+//======================================================================================
+void KVParameterSnapshot::setVco1Wave (int v)
+{
+    vco1Wave.store (limitToRow (v, P::vco1Wave));
+}
+void KVParameterSnapshot::setVco1Tune (float v)
+{
+    vco1Tune.store (limitToRow (v, P::vco1Tune));
+}
+void KVParameterSnapshot::setVco1Main (float v)
+{
+    vco1Main.store (limitToRow (v, P::vco1Main));
+}
+void KVParameterSnapshot::setVco1Sub1Div (int v)
+{
+    vco1Sub1Div.store (limitToRow (v, P::vco1Sub1Div));
+}
+void KVParameterSnapshot::setVco1PitchEgDecay (float v)
+{
+    vco1PitchEgDecay.store (limitToRow (v, P::vco1PitchEgDecay));
+}
+void KVParameterSnapshot::setVco1Sub1Level (float v)
+{
+    vco1Sub1Level.store (limitToRow (v, P::vco1Sub1Level));
+}
+void KVParameterSnapshot::setVco1Sub2Div (int v)
+{
+    vco1Sub2Div.store (limitToRow (v, P::vco1Sub2Div));
+}
+void KVParameterSnapshot::setVco1Sub2Level (float v)
+{
+    vco1Sub2Level.store (limitToRow (v, P::vco1Sub2Level));
+}
+void KVParameterSnapshot::setVco2Wave (int v)
+{
+    vco2Wave.store (limitToRow (v, P::vco2Wave));
+}
+void KVParameterSnapshot::setVco2Tune (float v)
+{
+    vco2Tune.store (limitToRow (v, P::vco2Tune));
+}
+void KVParameterSnapshot::setVco2Main (float v)
+{
+    vco2Main.store (limitToRow (v, P::vco2Main));
+}
+void KVParameterSnapshot::setVco2Sub1Div (int v)
+{
+    vco2Sub1Div.store (limitToRow (v, P::vco2Sub1Div));
+}
+void KVParameterSnapshot::setVco2PitchEgDecay (float v)
+{
+    vco2PitchEgDecay.store (limitToRow (v, P::vco2PitchEgDecay));
+}
+void KVParameterSnapshot::setVco2Sub1Level (float v)
+{
+    vco2Sub1Level.store (limitToRow (v, P::vco2Sub1Level));
+}
+void KVParameterSnapshot::setVco2Sub2Div (int v)
+{
+    vco2Sub2Div.store (limitToRow (v, P::vco2Sub2Div));
+}
+void KVParameterSnapshot::setVco2Sub2Level (float v)
+{
+    vco2Sub2Level.store (limitToRow (v, P::vco2Sub2Level));
+}
+void KVParameterSnapshot::setScaleRoot (int v)
+{
+    scaleRoot.store (limitToRow (v, P::scaleRoot));
+}
+void KVParameterSnapshot::setQuantizeMode (int v)
+{
+    quantizeMode.store (limitToRow (v, P::quantizeMode));
+}
+void KVParameterSnapshot::setFilterCutoff (float v)
+{
+    filterCutoff.store (limitToRow (v, P::filterCutoff));
+}
+void KVParameterSnapshot::setFilterResonance (float v)
+{
+    filterResonance.store (limitToRow (v, P::filterResonance));
+}
+void KVParameterSnapshot::setFilterDrive (float v)
+{
+    filterDrive.store (limitToRow (v, P::filterDrive));
+}
+void KVParameterSnapshot::setWarmth (float v)
+{
+    warmth.store (limitToRow (v, P::warmth));
+}
+void KVParameterSnapshot::setWarmthCharacter (int v)
+{
+    warmthCharacter.store (limitToRow (v, P::warmthCharacter));
+}
+void KVParameterSnapshot::setTubeGain (float v)
+{
+    tubeGain.store (limitToRow (v, P::tubeGain));
+}
+void KVParameterSnapshot::setMasterVolume (float v)
+{
+    masterVolume.store (limitToRow (v, P::masterVolume));
+}
+void KVParameterSnapshot::setVcfEgAmount (float v)
+{
+    vcfEgAmount.store (limitToRow (v, P::vcfEgAmount));
+}
+void KVParameterSnapshot::setVcfAttack (float v)
+{
+    vcfAttack.store (limitToRow (v, P::vcfAttack));
+}
+void KVParameterSnapshot::setVcfDecay (float v)
+{
+    vcfDecay.store (limitToRow (v, P::vcfDecay));
+}
+void KVParameterSnapshot::setVcaAttack (float v)
+{
+    vcaAttack.store (limitToRow (v, P::vcaAttack));
+}
+void KVParameterSnapshot::setVcaDecay (float v)
+{
+    vcaDecay.store (limitToRow (v, P::vcaDecay));
+}
+void KVParameterSnapshot::setVcaLpgBlend (float v)
+{
+    vcaLpgBlend.store (limitToRow (v, P::vcaLpgBlend));
+}
+void KVParameterSnapshot::setLpgMaterial (int v)
+{
+    lpgMaterial.store (limitToRow (v, P::lpgMaterial));
+}
+
+//======================================================================================
+void KVParameterSnapshot::setDawSync (bool on)
+{
+    dawSync.store (on);
+    resetHostSyncMemory();
+    requestSequencerRestart();
+}
+
+void KVParameterSnapshot::setManualPlay (bool v)
+{
+    manualPlay.store (v);
+}
+void KVParameterSnapshot::setManualTempo (float v)
+{
+    manualTempo.store (limitToRow (v, P::manualTempo));
+}
+void KVParameterSnapshot::setSeqOctaveRange (int v)
+{
+    seqOctaveRange.store (limitToRow (v, P::seqOctaveRange));
+}
+void KVParameterSnapshot::setSeqPitchMod (int v)
+{
+    seqPitchMod.store (limitToRow (v, P::seqPitchMod));
+}
+
+void KVParameterSnapshot::setSeq1Step (int i, float v)
+{
+    if (isStepIndex (i))
+        seq1Step[i].store (limitToRow (v, P::seq1Step, i));
+}
+
+void KVParameterSnapshot::setSeq2Step (int i, float v)
+{
+    if (!isStepIndex (i))
+        return;
+
+    const auto value = limitToRow (v, P::seq2Step, i);
+    seq2Step[i].store (value);
+    seq2StepVelocity[i].store (stepVelocityFromValue (value));
+}
+
+void KVParameterSnapshot::setSeq2StepVelocity (int i, int velocity)
+{
+    if (!isStepIndex (i))
+        return;
+
+    const auto c = juce::jlimit (1, 127, velocity);
+    seq2StepVelocity[i].store (c);
+    seq2Step[i].store (stepValueFromVelocity (c));
+}
+
+void KVParameterSnapshot::setSeqProbability (int i, int v)
+{
+    if (isStepIndex (i))
+        seqProbability[i].store (limitToRow (v, P::seqProbability));
+}
+
+void KVParameterSnapshot::setSeqRatchet (int i, int v)
+{
+    if (isStepIndex (i))
+        seqRatchet[i].store (limitToRow (v, P::seqRatchet));
+}
+
+void KVParameterSnapshot::setSeqSlide (int i, bool v)
+{
+    if (isStepIndex (i))
+        seqSlide[i].store (v);
+}
+
+void KVParameterSnapshot::setSeq1Length (int v)
+{
+    seq1Length.store (limitToRow (v, P::seq1Length));
+}
+void KVParameterSnapshot::setSeq2Length (int v)
+{
+    seq2Length.store (limitToRow (v, P::seq2Length));
+}
+void KVParameterSnapshot::setSeq1Direction (int v)
+{
+    seq1Direction.store (limitToRow (v, P::seq1Direction));
+}
+void KVParameterSnapshot::setSeq2Direction (int v)
+{
+    seq2Direction.store (limitToRow (v, P::seq2Direction));
+}
+void KVParameterSnapshot::setSeq1AssignOsc (bool v)
+{
+    seq1AssignOsc.store (v);
+}
+void KVParameterSnapshot::setSeq1AssignSub1 (bool v)
+{
+    seq1AssignSub1.store (v);
+}
+void KVParameterSnapshot::setSeq1AssignSub2 (bool v)
+{
+    seq1AssignSub2.store (v);
+}
+void KVParameterSnapshot::setSeq2AssignOsc (bool v)
+{
+    seq2AssignOsc.store (v);
+}
+void KVParameterSnapshot::setSeq2AssignSub1 (bool v)
+{
+    seq2AssignSub1.store (v);
+}
+void KVParameterSnapshot::setSeq2AssignSub2 (bool v)
+{
+    seq2AssignSub2.store (v);
+}
+
+void KVParameterSnapshot::setRhythmDivision (int i, int v)
+{
+    if (isStepIndex (i))
+        rhythmDivision[i].store (limitToRow (v, P::rhythmDivision));
+}
+
+void KVParameterSnapshot::setRhythmToSeq1 (int i, bool v)
+{
+    if (isStepIndex (i))
+        rhythmToSeq1[i].store (v);
+}
+
+void KVParameterSnapshot::setRhythmToSeq2 (int i, bool v)
+{
+    if (isStepIndex (i))
+        rhythmToSeq2[i].store (v);
+}
+
+//======================================================================================
+void KVParameterSnapshot::setPatchSource (int i, int v)
+{
+    if (isStepIndex (i))
+        patchSource[i].store (withoutLfoSource (limitToRow (v, P::patchSource)));
+}
+
+void KVParameterSnapshot::setPatchDestination (int i, int v)
+{
+    if (isStepIndex (i))
+        patchDestination[i].store (withoutLfoDestination (limitToRow (v, P::patchDestination)));
+}
+
+void KVParameterSnapshot::setPatchAmount (int i, float v)
+{
+    if (isStepIndex (i))
+        patchAmount[i].store (limitToRow (v, P::patchAmount, i));
+}
+
+void KVParameterSnapshot::setLfoRate (int i, float v)
+{
+    if (isLfoIndex (i))
+        lfoRate[i].store (limitToRow (v, P::lfoRate, i));
+}
+
+void KVParameterSnapshot::setLfoSync (int i, bool v)
+{
+    if (isLfoIndex (i))
+        lfoSync[i].store (v);
+}
+
+void KVParameterSnapshot::setLfoWave (int i, int v)
+{
+    if (isLfoIndex (i))
+        lfoWave[i].store (limitToRow (v, P::lfoWave));
+}
+
+void KVParameterSnapshot::setLfoMode (int v)
+{
+    lfoMode.store (v == 1 ? 1 : 0);
+}
+void KVParameterSnapshot::setShRate (float v)
+{
+    shRate.store (limitToRow (v, P::shRate));
+}
+void KVParameterSnapshot::setShSync (bool v)
+{
+    shSync.store (v);
+}
+void KVParameterSnapshot::setShSlew (float v)
+{
+    shSlew.store (limitToRow (v, P::shSlew));
+}
+void KVParameterSnapshot::setSh2Rate (float v)
+{
+    sh2Rate.store (limitToRow (v, P::sh2Rate));
+}
+void KVParameterSnapshot::setSh2Sync (bool v)
+{
+    sh2Sync.store (v);
+}
+void KVParameterSnapshot::setSh2Slew (float v)
+{
+    sh2Slew.store (limitToRow (v, P::sh2Slew));
+}
+
+void KVParameterSnapshot::setShLoop (bool v)
+{
+    const bool wasOn = shLoop.exchange (v);
+    if (v && !wasOn)
+        raiseSampleHoldCaptureRequest (0);
+}
+
+void KVParameterSnapshot::setSh2Loop (bool v)
+{
+    const bool wasOn = sh2Loop.exchange (v);
+    if (v && !wasOn)
+        raiseSampleHoldCaptureRequest (1);
+}
+
+void KVParameterSnapshot::setShLoopLength (int steps)
+{
+    if (shLoopLength.exchange (normalisedLoopLength (steps)) != normalisedLoopLength (steps))
+        raiseSampleHoldRestartRequest (0);
+}
+
+void KVParameterSnapshot::setSh2LoopLength (int steps)
+{
+    if (sh2LoopLength.exchange (normalisedLoopLength (steps)) != normalisedLoopLength (steps))
+        raiseSampleHoldRestartRequest (1);
+}
+
+void KVParameterSnapshot::setTrigRepeat (bool v)
+{
+    trigRepeat.store (v);
+}
+void KVParameterSnapshot::setTrigRepeatRate (int v)
+{
+    trigRepeatRate.store (limitToRow (v, P::trigRepeatRate));
+}
+void KVParameterSnapshot::setTrigBurst (bool v)
+{
+    trigBurst.store (v);
+}
+void KVParameterSnapshot::setTrigBurstCount (int v)
+{
+    trigBurstCount.store (limitToRow (v, P::trigBurstCount));
+}
+void KVParameterSnapshot::setTrigBurstRate (int v)
+{
+    trigBurstRate.store (limitToRow (v, P::trigBurstRate));
+}
+void KVParameterSnapshot::setTrigFlam (bool v)
+{
+    trigFlam.store (v);
+}
+void KVParameterSnapshot::setTrigFlamTime (float v)
+{
+    trigFlamTime.store (limitToRow (v, P::trigFlamTime));
+}
+void KVParameterSnapshot::setTrigFlamLevel (float v)
+{
+    trigFlamLevel.store (limitToRow (v, P::trigFlamLevel));
+}
+void KVParameterSnapshot::setTrigEcho (bool v)
+{
+    trigEcho.store (v);
+}
+void KVParameterSnapshot::setTrigEchoTime (int v)
+{
+    trigEchoTime.store (limitToRow (v, P::trigEchoTime));
+}
+void KVParameterSnapshot::setTrigEchoFeedback (float v)
+{
+    trigEchoFeedback.store (limitToRow (v, P::trigEchoFeedback));
+}
+
+//======================================================================================
+void KVParameterSnapshot::raiseSampleHoldCaptureRequest (int source)
+{
+    if (source == 0 || source == 1)
+        if (auto* flag = sampleHoldLink[source].captureRequest)
+            flag->exchange (true);
+}
+
+void KVParameterSnapshot::raiseSampleHoldRestartRequest (int source)
+{
+    if (source == 0 || source == 1)
+        if (auto* flag = sampleHoldLink[source].restartRequest)
+            flag->exchange (true);
+}
+
+float KVParameterSnapshot::sampleHoldDisplayValue (int source) const
+{
+    if (auto* value = sampleHoldLink[source].displayValue)
+    {
+        const auto v = value->load();
+        return std::isnan (v) ? 0.0f : juce::jlimit (-1.0f, 1.0f, v);
+    }
+    return 0.0f;
+}
+
+int KVParameterSnapshot::stepVelocityFromValue (float value)
+{
+    const auto v = std::isnan (value) ? 0.0f : juce::jlimit (-1.0f, 1.0f, value);
+    const float p = (v + 1.0f) * 0.5f * 126.0f;
+    return juce::jlimit (1, 127, juce::roundToInt (p) + 1);
+}
+
+float KVParameterSnapshot::stepValueFromVelocity (int velocity)
+{
+    const auto c = juce::jlimit (1, 127, velocity);
+    return juce::jlimit (-1.0f, 1.0f, static_cast<float> (c - 1) / 126.0f * 2.0f - 1.0f);
+}
+
+int KVParameterSnapshot::loopLengthFromChoiceIndex (int index)
+{
+    if (index <= 0)
+        return 8;
+    if (index == 1)
+        return 4;
+    if (index == 2)
+        return 3;
+    return 2;
+}
+
+int KVParameterSnapshot::loopLengthToChoiceIndex (int steps)
+{
+    switch (steps)
+    {
+    case 4:
+        return 1;
+    case 3:
+        return 2;
+    case 2:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+float KVParameterSnapshot::legacyPitchEgDecaySeconds (int index)
+{
+    const auto i = juce::jlimit (1, 16, index);
+    return static_cast<float> (std::pow ((i - 1) / 15.0, 1.7) * 1.2 + 0.018);
+}

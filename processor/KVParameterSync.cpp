@@ -1,0 +1,284 @@
+// Moving values between the parameter objects and the snapshot: the pull (parameters
+// into the snapshot, with the rules that repair or hold off values), the push (snapshot
+// into the parameters, silently) and host-visible edits by id.
+
+#include "processor/KVParameterLinks.h"
+
+namespace
+{
+using P = KVParam;
+
+// Pull, in two parts around the range pairs.
+constexpr KVOrderSpan pullHeadSpans[] = {
+    one (P::vco1Wave),         one (P::vco1Tune),      one (P::vco1Main),        one (P::vco1Sub1Div),
+    one (P::vco1PitchEgDecay), one (P::vco1Sub1Level), one (P::vco1Sub2Div),     one (P::vco1Sub2Level),
+    one (P::vco2Wave),         one (P::vco2Tune),      one (P::vco2Main),        one (P::vco2Sub1Div),
+    one (P::vco2PitchEgDecay), one (P::vco2Sub1Level), one (P::vco2Sub2Div),     one (P::vco2Sub2Level),
+    one (P::scaleRoot),        one (P::quantizeMode),  one (P::filterCutoff),    one (P::filterResonance),
+    one (P::filterDrive),      one (P::warmth),        one (P::warmthCharacter), one (P::tubeGain),
+    one (P::vcfEgAmount),      one (P::vcfAttack),     one (P::vcfDecay),        one (P::vcaAttack),
+    one (P::vcaDecay),         one (P::masterVolume),  one (P::manualPlay),      one (P::manualTempo),
+    one (P::seqOctaveRange),   one (P::seqPitchMod),
+};
+
+// "seq2_length" and "seq2_direction" are not read: SEQ2 follows SEQ1 (see seq1Length).
+// DAW sync comes last, so a restart it asks for sees every other new value.
+constexpr KVOrderSpan pullTailSpans[] = {
+    each (1, 8, P::seqProbability, P::seqRatchet, P::seqSlide),
+    each (1, 4, P::lfoRate, P::lfoSync, P::lfoWave),
+    one (P::lfoMode),
+    one (P::shRate),
+    one (P::shSync),
+    one (P::shSlew),
+    one (P::sh2Rate),
+    one (P::sh2Sync),
+    one (P::sh2Slew),
+    one (P::shLoop),
+    one (P::sh2Loop),
+    one (P::shLoopLength),
+    one (P::sh2LoopLength),
+    one (P::vcaLpgBlend),
+    one (P::lpgMaterial),
+    one (P::trigRepeat),
+    one (P::trigRepeatRate),
+    one (P::trigBurst),
+    one (P::trigBurstCount),
+    one (P::trigBurstRate),
+    one (P::trigFlam),
+    one (P::trigFlamTime),
+    one (P::trigFlamLevel),
+    one (P::trigEcho),
+    one (P::trigEchoTime),
+    one (P::trigEchoFeedback),
+    one (P::seq1Length),
+    one (P::seq1Direction),
+    each (1, 8, P::seq1Step, P::seq2Step),
+    each (1, 8, P::rhythmDivision, P::rhythmToSeq1, P::rhythmToSeq2),
+    one (P::seq1AssignOsc),
+    one (P::seq1AssignSub1),
+    one (P::seq1AssignSub2),
+    one (P::seq2AssignOsc),
+    one (P::seq2AssignSub1),
+    one (P::seq2AssignSub2),
+    each (1, 8, P::patchSource, P::patchDestination, P::patchAmount),
+    one (P::dawSync),
+};
+
+constexpr KVOrderSpan pushSpans[] = {
+    one (P::vco1Wave),
+    one (P::vco1Tune),
+    one (P::vco1Main),
+    one (P::vco1Sub1Div),
+    one (P::vco1PitchEgDecay),
+    one (P::vco1Sub1Level),
+    one (P::vco1Sub2Div),
+    one (P::vco1Sub2Level),
+    one (P::vco2Wave),
+    one (P::vco2Tune),
+    one (P::vco2Main),
+    one (P::vco2Sub1Div),
+    one (P::vco2PitchEgDecay),
+    one (P::vco2Sub1Level),
+    one (P::vco2Sub2Div),
+    one (P::vco2Sub2Level),
+    one (P::scaleRoot),
+    one (P::quantizeMode),
+    one (P::filterCutoff),
+    one (P::filterResonance),
+    one (P::filterDrive),
+    one (P::warmth),
+    one (P::warmthCharacter),
+    one (P::tubeGain),
+    one (P::vcfEgAmount),
+    one (P::vcfAttack),
+    one (P::vcfDecay),
+    one (P::vcaAttack),
+    one (P::vcaDecay),
+    one (P::masterVolume),
+    one (P::dawSync),
+    one (P::manualPlay),
+    one (P::manualTempo),
+    one (P::seqOctaveRange),
+    one (P::seqPitchMod),
+    one (P::seqNoteMin),
+    one (P::seqNoteMax),
+    one (P::seqVelocityMin),
+    one (P::seqVelocityMax),
+    each (1, 8, P::seqProbability, P::seqRatchet, P::seqSlide),
+    each (1, 4, P::lfoRate, P::lfoSync, P::lfoWave),
+    one (P::lfoMode),
+    one (P::shRate),
+    one (P::shSync),
+    one (P::shSlew),
+    one (P::sh2Rate),
+    one (P::sh2Sync),
+    one (P::sh2Slew),
+    one (P::shLoop),
+    one (P::sh2Loop),
+    one (P::shLoopLength),
+    one (P::sh2LoopLength),
+    one (P::vcaLpgBlend),
+    one (P::lpgMaterial),
+    one (P::trigRepeat),
+    one (P::trigRepeatRate),
+    one (P::trigBurst),
+    one (P::trigBurstCount),
+    one (P::trigBurstRate),
+    one (P::trigFlam),
+    one (P::trigFlamTime),
+    one (P::trigFlamLevel),
+    one (P::trigEcho),
+    one (P::trigEchoTime),
+    one (P::trigEchoFeedback),
+    one (P::seq1Length),
+    one (P::seq2Length),
+    one (P::seq1Direction),
+    one (P::seq2Direction),
+    each (1, 8, P::seq1Step, P::seq2Step),
+    each (1, 8, P::rhythmDivision, P::rhythmToSeq1, P::rhythmToSeq2),
+    one (P::seq1AssignOsc),
+    one (P::seq1AssignSub1),
+    one (P::seq1AssignSub2),
+    one (P::seq2AssignOsc),
+    one (P::seq2AssignSub1),
+    one (P::seq2AssignSub2),
+    each (1, 8, P::patchSource, P::patchDestination, P::patchAmount),
+};
+
+constexpr auto pullHead = expandOrder<orderLength (pullHeadSpans)> (pullHeadSpans);
+constexpr auto pullTail = expandOrder<orderLength (pullTailSpans)> (pullTailSpans);
+constexpr auto pushOrder = expandOrder<orderLength (pushSpans)> (pushSpans);
+static_assert (coversEveryParameterOnce (pushOrder));
+
+// The value a parameter holds, as the framework's typed getters give it: Int and Choice
+// rounded to nearest (ties to even), Bool as 0 or 1, Float unchanged.
+double plainValueOf (const juce::RangedAudioParameter& parameter, KVParameterClass kind)
+{
+    switch (kind)
+    {
+    case KVParameterClass::Float:
+        return static_cast<const juce::AudioParameterFloat&> (parameter).get();
+    case KVParameterClass::Int:
+        return static_cast<const juce::AudioParameterInt&> (parameter).get();
+    case KVParameterClass::Choice:
+        return static_cast<const juce::AudioParameterChoice&> (parameter).getIndex();
+    case KVParameterClass::Bool:
+        return static_cast<const juce::AudioParameterBool&> (parameter).get() ? 1.0 : 0.0;
+    }
+    return 0.0;
+}
+
+// The normalised value that a plain value stands for, after the range snapped and
+// clamped it; a NaN stands for the parameter's default.
+float normalisedValueFor (const juce::RangedAudioParameter& parameter, float plainValue)
+{
+    if (std::isnan (plainValue))
+        return parameter.getDefaultValue();
+
+    const auto& range = parameter.getNormalisableRange();
+    return range.convertTo0to1 (range.snapToLegalValue (plainValue));
+}
+} // namespace
+
+//======================================================================================
+void KVQuorbelAudioProcessor::pullParameterSnapshot()
+{
+    const auto pullEach = [this] (const auto& order)
+    {
+        for (const auto& ref : order)
+        {
+            const auto& link = parameterLink (ref.row);
+            if (link.pull == nullptr)
+                continue;
+            if (auto* parameter = link.handle (*this, ref.index))
+                link.pull (*this, ref.index, plainValueOf (*parameter, parameterRow (ref).kind));
+        }
+    };
+
+    // A maximum at or below its minimum is repaired here, in the snapshot only.
+    const auto pullRangePair = [this] (juce::AudioParameterInt* minParam, juce::AudioParameterInt* maxParam,
+                                       KVParam minRow, KVParam maxRow, std::atomic<int32_t>& minMember,
+                                       std::atomic<int32_t>& maxMember)
+    {
+        if (minParam == nullptr || maxParam == nullptr)
+            return;
+
+        const auto lo = limitToRow (minParam->get(), minRow);
+        auto hi = limitToRow (maxParam->get(), maxRow);
+        if (hi <= lo)
+            hi = lo + 1;
+        minMember.store (lo);
+        maxMember.store (hi);
+    };
+
+    pullEach (pullHead);
+    pullRangePair (seqNoteMinParam, seqNoteMaxParam, KVParam::seqNoteMin, KVParam::seqNoteMax, seqNoteMin, seqNoteMax);
+    pullRangePair (seqVelocityMinParam, seqVelocityMaxParam, KVParam::seqVelocityMin, KVParam::seqVelocityMax,
+                   seqVelocityMin, seqVelocityMax);
+    pullEach (pullTail);
+}
+
+void KVQuorbelAudioProcessor::pushParameterSnapshot()
+{
+    for (const auto& ref : pushOrder)
+    {
+        const auto& link = parameterLink (ref.row);
+        if (auto* parameter = link.handle (*this, ref.index))
+            parameter->setValue (normalisedValueFor (*parameter, link.push (*this, ref.index)));
+    }
+}
+
+//======================================================================================
+juce::RangedAudioParameter* KVQuorbelAudioProcessor::findParameter (const juce::String& id) const
+{
+    const auto found = parameterMap.find (id.toStdString());
+    return found != parameterMap.end() ? found->second : nullptr;
+}
+
+bool KVQuorbelAudioProcessor::setParameterNotifyingHost (const juce::String& id, float value)
+{
+    auto* parameter = findParameter (id);
+    if (parameter == nullptr)
+        return false;
+
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (normalisedValueFor (*parameter, value));
+    parameter->endChangeGesture();
+    return true;
+}
+
+void KVQuorbelAudioProcessor::setParameterById (const juce::String& id, float value)
+{
+    if (setParameterNotifyingHost (id, value))
+        pullParameterSnapshot();
+}
+
+void KVQuorbelAudioProcessor::setParameterPairById (const juce::String& id1, float value1, const juce::String& id2,
+                                                    float value2)
+{
+    auto* first = findParameter (id1);
+    auto* second = findParameter (id2);
+    if (first == nullptr || second == nullptr)
+        return;
+
+    first->beginChangeGesture();
+    second->beginChangeGesture();
+    first->setValueNotifyingHost (normalisedValueFor (*first, value1));
+    second->setValueNotifyingHost (normalisedValueFor (*second, value2));
+    first->endChangeGesture();
+    second->endChangeGesture();
+    pullParameterSnapshot();
+}
+
+//======================================================================================
+juce::String KVQuorbelAudioProcessor::getCurrentPresetName() const
+{
+    const juce::ScopedLock lock (presetNameLock);
+    return currentPresetName;
+}
+
+void KVQuorbelAudioProcessor::setCurrentPresetName (const juce::String& name)
+{
+    const juce::ScopedLock lock (presetNameLock);
+    currentPresetName = name;
+}
