@@ -1,0 +1,105 @@
+#pragma once
+
+#include "engine/KVEngineMath.h"
+
+#include <cmath>
+
+// The voice's attack-decay envelope: each trigger rises from the current level to 1 along
+// a fast-then-slow exponential and then falls to 0 along a steep one. It has no sustain
+// and no release stage; a trigger in any stage restarts the attack without a jump.
+struct KVEnvelopeGenerator
+{
+    enum class Stage
+    {
+        Idle,
+        Attack,
+        Decay
+    };
+
+    double sampleRate = 44100.0;
+    double attackTime = 0.0005; // seconds
+    double decayTime = 0.22;    // seconds
+    double curve = 0.88;
+
+    double output = 0.0;
+    double startLevel = 0.0;
+    double phase = 0.0;
+    Stage stage = Stage::Idle;
+
+    void prepare (double rate) noexcept
+    {
+        sampleRate = safeSampleRate (rate);
+        reset();
+    }
+
+    void reset() noexcept
+    {
+        stage = Stage::Idle;
+        output = 0.0;
+        startLevel = 0.0;
+        phase = 0.0;
+    }
+
+    void retrigger() noexcept
+    {
+        startLevel = output;
+        phase = 0.0;
+        stage = Stage::Attack;
+    }
+
+    float getNextSample() noexcept
+    {
+        if (stage == Stage::Idle)
+        {
+            output = 0.0;
+        }
+        else if (stage == Stage::Attack)
+        {
+            phase += phaseIncrement (attackTime);
+            if (phase >= 1.0)
+            {
+                output = 1.0;
+                startLevel = 1.0;
+                phase = 0.0;
+                stage = Stage::Decay;
+            }
+            else
+            {
+                const double ka = -(4.5 + 5.5 * curve);
+                const double c = clampOrLow (phase, 0.0, 1.0);
+                const double e = std::exp (ka);
+                const double shape = 1.0 - e > 1e-12 ? (1.0 - std::exp (ka * c)) / (1.0 - e) : c;
+                output = startLevel + (1.0 - startLevel) * shape;
+            }
+        }
+        else
+        {
+            phase += phaseIncrement (decayTime);
+            if (phase >= 1.0)
+            {
+                stage = Stage::Idle;
+                output = 0.0;
+            }
+            else
+            {
+                const double kd = -(4.0 + 5.0 * curve);
+                const double c = clampOrLow (phase, 0.0, 1.0);
+                const double e = std::exp (kd);
+                const double f =
+                    1.0 - e > 1e-12 ? clampOrLow ((std::exp (kd * c) - e) / (1.0 - e), 0.0, 1.0) : 1.0 - c;
+                output = f * startLevel;
+            }
+        }
+
+        output = clampOrLow (output, 0.0, 1.0);
+        return static_cast<float> (output);
+    }
+
+    // A stage lasts at least one sample; a NaN time also ends its stage after one sample
+    // instead of freezing the phase at NaN.
+    double phaseIncrement (double seconds) const noexcept
+    {
+        const double samples = seconds * sampleRate;
+        return samples > 1.0 ? 1.0 / samples : 1.0;
+    }
+};

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "engine/KVEngineMath.h"
+
+#include <array>
+#include <cmath>
+
+// The response of one low-pass gate material.
+struct KVLpgMaterial
+{
+    float gain;
+    float envelopeExponent;
+    double attackTime; // seconds
+    double releaseFactor;
+    float maxCutoff; // Hz
+    float minCutoff; // Hz
+    float cutoffCurve;
+    float poleBlend;
+    float amplitudeExponent;
+};
+
+// "Hard", "Wood", "Soft".
+inline constexpr std::array<KVLpgMaterial, 3> lpgMaterials{{
+    {1.0f, 0.46f, 0.00008, 0.72, 18000.0f, 52.0f, 0.38f, 0.38f, 0.78f},
+    {0.92f, 0.72f, 0.0002, 1.1, 11000.0f, 34.0f, 0.62f, 0.66f, 0.95f},
+    {0.78f, 1.18f, 0.0016, 1.7, 6500.0f, 24.0f, 0.92f, 0.9f, 1.12f},
+}};
+
+// The amplitude stage after the ladder filter: a low-pass gate, whose smoothed control
+// level opens a two-pole low-pass and scales the level with one material's response,
+// blended with a plain VCA; and the step-velocity curve. It does not apply the hit,
+// note-velocity or master levels (the render loop multiplies those in), and it has no
+// resonance or vactrol memory beyond its smoothed level.
+struct KVLowPassGate
+{
+    static constexpr double twoPi = 6.283185307179586;
+
+    double sampleRate = 44100.0;
+    float level = 0.0f; // smoothed control level, 0..1
+    float lowpass[2] = {0.0f, 0.0f};
+
+    void prepare (double rate) noexcept
+    {
+        sampleRate = safeSampleRate (rate);
+        reset();
+    }
+
+    void reset() noexcept
+    {
+        level = 0.0f;
+        lowpass[0] = 0.0f;
+        lowpass[1] = 0.0f;
+    }
+
+    static const KVLpgMaterial& material (int index) noexcept
+    {
+        return lpgMaterials[static_cast<size_t> (clampOrLow (index, 0, 2))];
+    }
+
+    // y: filter output; envelope: the VCA envelope; vcaDecay: this sample's modulated VCA
+    // decay in seconds. Returns the gate's output alone.
+    float processSample (float y, float envelope, double vcaDecay, int materialIndex) noexcept
+    {
+        const KVLpgMaterial& m = material (materialIndex);
+        // Non-finite inputs would stay in the level and the filter states for good.
+        y = finiteOrZero (y);
+        const float target = std::pow (clampOrLow (envelope, 0.0f, 1.0f), m.envelopeExponent);
+
+        const double tau = target > level ? m.attackTime : clampOrLow (vcaDecay * m.releaseFactor, 0.001, 12.0);
+        const auto k = static_cast<float> (1.0 - std::exp (-1.0 / (std::fmax (tau, 0.000001) * sampleRate)));
+        float next = level + k * (target - level);
+        if (std::abs (next) < 1e-8f && target <= 0.0f)
+            next = 0.0f;
+        level = clampOrLow (next, 0.0f, 1.0f);
+
+        float fc = std::pow (level, m.cutoffCurve) * (m.maxCutoff - m.minCutoff) + m.minCutoff;
+        if (fc < 20.0f)
+            fc = 20.0f;
+        else
+            fc = std::fmin (fc, static_cast<float> (std::fmax (0.45 * sampleRate, 40.0)));
+
+        const float a = 1.0f - std::exp (-static_cast<float> (twoPi) * fc / static_cast<float> (sampleRate));
+        lowpass[0] += (y - lowpass[0]) * a;
+        lowpass[1] += (lowpass[0] - lowpass[1]) * a;
+
+        return std::pow (level, m.amplitudeExponent) * m.gain *
+               ((1.0f - m.poleBlend) * lowpass[0] + m.poleBlend * lowpass[1]);
+    }
+
+    // blend 0 is the plain VCA (y x envelope), 1 the gate alone.
+    static float blend (float gateOutput, float y, float envelope, float blendAmount) noexcept
+    {
+        return (gateOutput - y * envelope) * blendAmount + y * envelope;
+    }
+
+    // dVelocity: the Velocity Step modulation of the current step; stepVelocity: 1/127..1.
+    static float velocityCurve (float dVelocity, float stepVelocity) noexcept
+    {
+        const float v = clampOrLow (0.503937f * dVelocity + stepVelocity, 0.007874016f, 1.0f);
+        return std::pow (v, 1.55f);
+    }
+};

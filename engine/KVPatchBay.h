@@ -1,0 +1,211 @@
+#pragma once
+
+#include "engine/KVEngineMath.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+// The patch bay's numbering, shared by the cable parameters (choice index, with the
+// texts of KVChoiceTexts), the state blob, the engine and the editor's patch boxes.
+// 0 is "Off" in both.
+enum class KVPatchSource : int
+{
+    off = 0,
+    pitchSeq,
+    velocity,
+    vcfEnvelope,
+    vcaEnvelope,
+    vco1PitchEnvelope,
+    vco2PitchEnvelope,
+    vco1Audio,
+    vco2Audio,
+    noise,
+    gate,
+    keytrack,
+    lfo1,
+    lfo2,
+    lfo3,
+    lfo4,
+    modWheel,
+    sampleHold1,
+    sampleHold2
+};
+
+enum class KVPatchDestination : int
+{
+    off = 0,
+    vco1Pitch,
+    vco2Pitch,
+    vco1PitchEnvelopeAmount,
+    vco2PitchEnvelopeAmount,
+    vco1EnvelopeDecay,
+    vco2EnvelopeDecay,
+    fmAmount,
+    noiseLevel,
+    filterCutoff,
+    filterResonance,
+    filterDrive,
+    vcfEnvelopeAmount,
+    vcfDecay,
+    vcaDecay,
+    vco1Level,
+    vco2Level,
+    masterVolume,
+    tubeGain,
+    hardSync,
+    lfo1Rate,
+    lfo2Rate,
+    lfo3Rate,
+    lfo4Rate,
+    pitchStep1,
+    pitchStep8 = pitchStep1 + 7,
+    velocityStep1,
+    velocityStep8 = velocityStep1 + 7,
+    flamTime
+};
+
+inline constexpr int numPatchSources = 18;
+inline constexpr int numPatchDestinations = 40;
+inline constexpr int numPatchCables = 8;
+
+// The LFO rows are held off: no LFO runs, so a cable never holds one of them.
+inline constexpr bool isHeldOffPatchSource (int source) noexcept
+{
+    return source >= 12 && source <= 15;
+}
+inline constexpr bool isHeldOffPatchDestination (int destination) noexcept
+{
+    return destination >= 20 && destination <= 23;
+}
+
+// The value of every source for one evaluation, clamped to its range (index =
+// source number - 1).
+struct KVPatchSourceValues
+{
+    std::array<float, numPatchSources> values{};
+
+    float operator[] (KVPatchSource source) const noexcept { return values[(size_t)source - 1]; }
+};
+
+// The state a source value is built from, as the render loop or the flam hit sees it.
+struct KVPatchSourceInputs
+{
+    float seqPitchValue = 0.0f;
+    float noteVelocity = 1.0f;
+    float stepVelocity = 1.0f;
+    float vcfEnvelope = 0.0f;
+    float vcaEnvelope = 0.0f;
+    float vco1PitchEnvelope = 0.0f;
+    float vco2PitchEnvelope = 0.0f;
+    float lastVco1Sample = 0.0f;
+    float lastVco2Sample = 0.0f;
+    float lastNoiseSample = 0.0f;
+    bool gateActive = false;
+    int lastNote = 60;
+    float modWheel = 0.0f;
+    float sampleHold1 = 0.0f;
+    float sampleHold2 = 0.0f;
+};
+
+// Sources 12..15 (the LFOs) stay 0: nothing computes them.
+inline KVPatchSourceValues buildPatchSources (const KVPatchSourceInputs& in) noexcept
+{
+    const auto unipolar = [] (float v) { return clampFinite (v, 0.0f, 1.0f, 0.0f); };
+    const auto bipolar = [] (float v) { return clampFinite (v, -1.0f, 1.0f, 0.0f); };
+
+    KVPatchSourceValues s;
+    s.values = {bipolar (in.seqPitchValue),
+                unipolar (in.noteVelocity * in.stepVelocity),
+                unipolar (in.vcfEnvelope),
+                unipolar (in.vcaEnvelope),
+                unipolar (in.vco1PitchEnvelope),
+                unipolar (in.vco2PitchEnvelope),
+                bipolar (in.lastVco1Sample),
+                bipolar (in.lastVco2Sample),
+                bipolar (in.lastNoiseSample),
+                in.gateActive ? 1.0f : 0.0f,
+                bipolar ((float)(in.lastNote - 60) / 24.0f),
+                0.0f,
+                0.0f,
+                0.0f,
+                0.0f,
+                unipolar (in.modWheel),
+                bipolar (in.sampleHold1),
+                bipolar (in.sampleHold2)};
+    return s;
+}
+
+// The 40 destination sums, kept in the bay's field order: destinations 1..23,
+// then 40 ("Flam Time"), then the eight Pitch Step and the eight Velocity Step sums.
+struct KVPatchDestinationValues
+{
+    std::array<float, numPatchDestinations> sums{};
+
+    // Where each destination's sum lives; a destination above 40 acts as 40.
+    static constexpr int slotOf (int destination) noexcept
+    {
+        if (destination <= 23)
+            return destination - 1;
+        return destination >= numPatchDestinations ? 23 : destination;
+    }
+
+    // A destination below 1 has no sum.
+    float sum (int destination) const noexcept { return destination < 1 ? 0.0f : sums[(size_t)slotOf (destination)]; }
+
+    float operator[] (KVPatchDestination destination) const noexcept { return sum ((int)destination); }
+
+    // The Pitch Step or Velocity Step sum of the step that is current (0..7).
+    float pitchStepSum (int step) const noexcept { return sums[(size_t)(24 + std::clamp (step, 0, 7))]; }
+    float velocityStepSum (int step) const noexcept { return sums[(size_t)(32 + std::clamp (step, 0, 7))]; }
+
+    void addToDestination (int destination, float value) noexcept
+    {
+        if (destination >= 1)
+            sums[(size_t)slotOf (destination)] += value;
+    }
+
+    // Each sum is limited after every cable has been added, so cables on one
+    // destination add before the limit.
+    void clampDestinations() noexcept
+    {
+        for (auto& v : sums)
+            v = std::clamp (v, -1.0f, 1.0f);
+    }
+};
+
+// The cables of one evaluation, as copied from the snapshot.
+struct KVPatchCables
+{
+    std::array<int, numPatchCables> source{};
+    std::array<int, numPatchCables> destination{};
+    std::array<float, numPatchCables> amount{};
+};
+
+// Recomputes every destination sum from scratch: each cable adds its source value
+// times its amount (clamped to +-1) to its destination, then the sums are limited.
+// Only the sums a cable reaches can leave 0, so only those are limited.
+inline void evaluatePatchBay (KVPatchDestinationValues& out, const KVPatchSourceValues& sources,
+                              const KVPatchCables& cables) noexcept
+{
+    out.sums.fill (0.0f);
+    std::array<int, numPatchCables> touched{};
+    int numTouched = 0;
+    for (size_t i = 0; i < (size_t)numPatchCables; ++i)
+    {
+        const int source = cables.source[i];
+        const int destination = cables.destination[i];
+        if (source < 1 || destination < 1)
+            continue;
+        const float value = sources.values[(size_t)std::min (source, numPatchSources) - 1];
+        const float amount = clampFinite (cables.amount[i], -1.0f, 1.0f, 0.0f);
+        const int slot = KVPatchDestinationValues::slotOf (destination);
+        out.sums[(size_t)slot] += amount * value;
+        touched[(size_t)numTouched++] = slot;
+    }
+    for (int i = 0; i < numTouched; ++i)
+    {
+        auto& v = out.sums[(size_t)touched[(size_t)i]];
+        v = std::clamp (v, -1.0f, 1.0f);
+    }
+}

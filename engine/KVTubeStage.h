@@ -1,0 +1,119 @@
+#pragma once
+
+#include "engine/KVEngineMath.h"
+
+#include <cmath>
+
+// The output valve ("12AX7 Tube Gain"): an envelope-compensated drive into two asymmetric
+// exponential saturators, mixed with the dry signal and DC-blocked, with slightly different
+// drive on even and odd channels. At zero amount it is bypassed. It models no frequency
+// response of a real valve stage and no power-supply sag.
+//
+// The DC blocker spans the bypass: the difference between the processed and the dry signal
+// at the moment the stage switches in or out is carried on and decays with the blocker's own
+// pole, so crossing the threshold never steps the output and never resumes stale memory.
+struct KVTubeStage
+{
+    static constexpr double twoPi = 6.283185307179586;
+    static constexpr double bypassThreshold = 1e-6;
+    static constexpr double offsetFloor = 1e-10;
+
+    double sampleRate = 44100.0;
+    double targetAmount = 0.0;
+    double currentAmount = 0.0;
+    double amountCoefficient = 0.001;
+    double followerAttack = 0.001;
+    double followerRelease = 0.0001;
+    double envelope[2] = {0.0, 0.0};
+    double dcPole = 0.995;
+    double previousWet[2] = {0.0, 0.0};
+    double dcOutput[2] = {0.0, 0.0};
+
+    // Per channel parity: output minus dry input of the last sample, and whether the last
+    // sample was bypassed.
+    double dryOffset[2] = {0.0, 0.0};
+    bool bypassed[2] = {false, false};
+
+    void prepare (double rate) noexcept
+    {
+        sampleRate = safeSampleRate (rate);
+        amountCoefficient = 1.0 - std::exp (-1.0 / (0.018 * sampleRate));
+        followerAttack = 1.0 - std::exp (-1.0 / (0.0045 * sampleRate));
+        followerRelease = 1.0 - std::exp (-1.0 / (0.115 * sampleRate));
+        dcPole = std::exp (-twoPi * 7.5 / sampleRate);
+        reset();
+    }
+
+    void reset() noexcept
+    {
+        currentAmount = clampOrLow (targetAmount, 0.0, 1.0);
+        for (int j = 0; j < 2; ++j)
+        {
+            envelope[j] = 0.0;
+            previousWet[j] = 0.0;
+            dcOutput[j] = 0.0;
+            dryOffset[j] = 0.0;
+            bypassed[j] = false;
+        }
+    }
+
+    // One channel's sample. The amount glides once per call, so in stereo it moves two
+    // steps per host sample.
+    float processSample (float input, int channel) noexcept
+    {
+        if (std::isfinite (targetAmount))
+            currentAmount += (clampOrLow (targetAmount, 0.0, 1.0) - currentAmount) * amountCoefficient;
+
+        const auto j = static_cast<unsigned> (channel) & 1u;
+        const double x = finiteOrZero (static_cast<double> (input));
+
+        if (currentAmount <= bypassThreshold)
+        {
+            bypassed[j] = true;
+            if (dryOffset[j] == 0.0)
+                return static_cast<float> (x);
+            dryOffset[j] *= dcPole;
+            if (std::abs (dryOffset[j]) < offsetFloor)
+                dryOffset[j] = 0.0;
+            return static_cast<float> (x + dryOffset[j]);
+        }
+
+        const double c = currentAmount;
+        const double ax = std::abs (x);
+        envelope[j] += (ax - envelope[j]) * (ax > envelope[j] ? followerAttack : followerRelease);
+
+        const double g = j == 0 ? 1.006 : 0.994;
+        const double pre = ((11.0 * c + 1.0) * x * g) / (envelope[j] * (0.12 * c + 0.1) + 1.0);
+        const double s1 = tubeSaturate (pre, 1.75 * c + 1.55, 1.1 * c + 1.12, 0.06 * c + 0.03);
+        const double s2 =
+            tubeSaturate (s1 * (0.65 * c + 1.05) + 0.012 * c, 0.7 * c + 1.2, 0.48 * c + 1.02, 0.028 * c + 0.012);
+        const double mix = clampOrLow (0.92 * c + 0.08, 0.0, 1.0);
+        const double wet = (1.0 - mix) * x + mix * s2 * 0.94 / (0.14 * c + 1.0);
+
+        if (bypassed[j])
+        {
+            // Switching in: the blocker starts where the bypassed output would have gone,
+            // instead of from the memory it had when the stage switched out.
+            dcOutput[j] = x + dcPole * dryOffset[j];
+            bypassed[j] = false;
+        }
+        else
+        {
+            dcOutput[j] = dcOutput[j] * dcPole + (wet - previousWet[j]);
+        }
+        previousWet[j] = wet;
+        dryOffset[j] = dcOutput[j] - x;
+        return static_cast<float> (dcOutput[j]);
+    }
+
+    // A normalised asymmetric exponential curve with its static offset at the bias removed;
+    // p > n saturates the positive half harder.
+    static double tubeSaturate (double x, double p, double n, double b) noexcept
+    {
+        const double positiveNorm = std::fmax (1.0 - std::exp (-p), 1e-9);
+        const double u = x + b;
+        const double shaped = u >= 0.0 ? (1.0 - std::exp (-p * u)) / positiveNorm
+                                       : -(1.0 - std::exp (n * u)) / std::fmax (1.0 - std::exp (-n), 1e-9);
+        return shaped - (1.0 - std::exp (-p * b)) / positiveNorm;
+    }
+};
