@@ -119,5 +119,5 @@ void KVQuorbelAudioProcessor::triggerSequencerStep (int step)
 
     hitLevel = 1.0f;
     triggerGate (effectiveBpm, 1);
-    scheduleFlam();
+    scheduleFlam (0);
 }

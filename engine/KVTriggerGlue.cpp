@@ -63,7 +63,7 @@ void KVQuorbelAudioProcessor::fireTrigger (double bpm, float level)
         retriggerEnvelopes();
 }
 
-void KVQuorbelAudioProcessor::scheduleFlam()
+void KVQuorbelAudioProcessor::scheduleFlam (int extraTicks)
 {
     if (! trigFlam.load())
         return;
@@ -71,8 +71,8 @@ void KVQuorbelAudioProcessor::scheduleFlam()
     KVPatchDestinationValues sums;
     evaluatePatchBay (sums, currentPatchSources(), currentPatchCables());
 
-    triggerQueue.enqueue (flamDelaySamples (trigFlamTime.load(), sums[KVPatchDestination::flamTime], hostSampleRate),
-                          flamHitLevel (trigFlamLevel.load()));
+    const int delay = flamDelaySamples (trigFlamTime.load(), sums[KVPatchDestination::flamTime], hostSampleRate);
+    triggerQueue.enqueue (delay + extraTicks, flamHitLevel (trigFlamLevel.load()));
 }
 
 KVPatchCables KVQuorbelAudioProcessor::currentPatchCables() const

@@ -36,10 +36,12 @@ void jumpTo (juce::SmoothedValue<float>& smoother, float value)
 }
 } // namespace
 
-void KVQuorbelAudioProcessor::linkSampleHoldSources()
+void KVQuorbelAudioProcessor::connectEngine()
 {
-    sampleHoldLink[0] = { &sampleHold1.captureRequest, &sampleHold1.restartRequest, &sampleHold1.displayValue };
-    sampleHoldLink[1] = { &sampleHold2.captureRequest, &sampleHold2.restartRequest, &sampleHold2.displayValue };
+    vco1.setSeed (0xA341316Cu);
+    vco2.setSeed (0xC8013EA4u);
+    linkSampleHold (0, sampleHold1);
+    linkSampleHold (1, sampleHold2);
 }
 
 void KVQuorbelAudioProcessor::prepareToPlay (double sampleRate, int)
@@ -261,10 +263,7 @@ void KVQuorbelAudioProcessor::syncToHost (int numSamples)
         {
             // The probability generator, the flam queue and the envelopes run on.
             seekClockToHost (ppq);
-            stepTrigger.ratchetRemaining = stepTrigger.ratchetCountdown = 0;
-            stepTrigger.sequencerStarted = false;
-            for (auto& glide : stepTrigger.glide)
-                glide.setImmediate (0.0f);
+            stepTrigger.interrupt();
             selectSequencerStep (rhythmClock.currentStep[0]);
             releaseTriggerGate();
         }
@@ -321,7 +320,9 @@ void KVQuorbelAudioProcessor::handleMidiEvent (const juce::uint8* data, int numB
         hitLevel = 1.0f;
         voiceGate.noteHeld = true;
         updateGate();
-        scheduleFlam();
+        // The note lands before its sample is rendered, and that sample already counts the
+        // queue down once: one tick more keeps the flam its full delay after the note.
+        scheduleFlam (1);
     }
     else if (status == 0x8 || status == 0x9)
     {

@@ -129,8 +129,8 @@ struct KVParameterSnapshot
 
     // The sample-and-hold sources keep their capture and restart requests and their
     // display value themselves (engine/KVSampleHold.h). The processor points these
-    // links at its two sources; until it does, raising a request reaches nothing and
-    // the display value reads 0.
+    // links at its two sources (linkSampleHold); until it does, raising a request
+    // reaches nothing and the display value reads 0.
     struct KVSampleHoldLink
     {
         std::atomic<bool>* captureRequest = nullptr;
@@ -138,6 +138,14 @@ struct KVParameterSnapshot
         std::atomic<float>* displayValue = nullptr;
     };
     KVSampleHoldLink sampleHoldLink[2];
+
+    // Points source 0 (S&H 1) or 1 (S&H 2) at a sample-and-hold source's own atomics.
+    template<typename SampleHold>
+    void linkSampleHold (int source, SampleHold& sampleHold)
+    {
+        if (source == 0 || source == 1)
+            sampleHoldLink[source] = {&sampleHold.captureRequest, &sampleHold.restartRequest, &sampleHold.displayValue};
+    }
 
     // Getters --------------------------------------------------------------------------
     int getVco1Wave() const { return vco1Wave.load(); }

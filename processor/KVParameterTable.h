@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <iterator>
 
 // The plug-in's host-facing parameter set as plain data: one row per parameter or
 // per numbered family, with id, display name, class, range and default. Everything
@@ -146,47 +147,20 @@ constexpr const char* patchSource[] = {"Off",           "Pitch Seq",     "Veloci
                                        "VCO1 Pitch EG", "VCO2 Pitch EG", "VCO1 Audio", "VCO2 Audio", "Noise",
                                        "Gate",          "Keytrack",      "LFO 1",      "LFO 2",      "LFO 3",
                                        "LFO 4",         "Mod Wheel",     "S&H 1",      "S&H 2"};
-constexpr const char* patchDestination[] = {"Off",
-                                            "VCO1 Pitch",
-                                            "VCO2 Pitch",
-                                            "VCO1 Pitch EG Amt",
-                                            "VCO2 Pitch EG Amt",
-                                            "VCO1 EG Decay",
-                                            "VCO2 EG Decay",
-                                            "VCO1 -> VCO2 FM",
-                                            "Noise Level",
-                                            "Filter Cutoff",
-                                            "Filter Resonance",
-                                            "Filter Drive",
-                                            "VCF EG Amount",
-                                            "VCF Decay",
-                                            "VCA Decay",
-                                            "VCO1 Level",
-                                            "VCO2 Level",
-                                            "Master Volume",
-                                            "Tube Gain",
-                                            "Hard Sync",
-                                            "LFO 1 Rate",
-                                            "LFO 2 Rate",
-                                            "LFO 3 Rate",
-                                            "LFO 4 Rate",
-                                            "Pitch Step 1",
-                                            "Pitch Step 2",
-                                            "Pitch Step 3",
-                                            "Pitch Step 4",
-                                            "Pitch Step 5",
-                                            "Pitch Step 6",
-                                            "Pitch Step 7",
-                                            "Pitch Step 8",
-                                            "Velocity Step 1",
-                                            "Velocity Step 2",
-                                            "Velocity Step 3",
-                                            "Velocity Step 4",
-                                            "Velocity Step 5",
-                                            "Velocity Step 6",
-                                            "Velocity Step 7",
-                                            "Velocity Step 8",
-                                            "Flam Time"};
+// clang-format off
+constexpr const char* patchDestination[] = {
+    "Off",             "VCO1 Pitch",      "VCO2 Pitch",      "VCO1 Pitch EG Amt", "VCO2 Pitch EG Amt",
+    "VCO1 EG Decay",   "VCO2 EG Decay",   "VCO1 -> VCO2 FM", "Noise Level",       "Filter Cutoff",
+    "Filter Resonance", "Filter Drive",   "VCF EG Amount",   "VCF Decay",         "VCA Decay",
+    "VCO1 Level",      "VCO2 Level",      "Master Volume",   "Tube Gain",         "Hard Sync",
+    "LFO 1 Rate",      "LFO 2 Rate",      "LFO 3 Rate",      "LFO 4 Rate",
+    "Pitch Step 1",    "Pitch Step 2",    "Pitch Step 3",    "Pitch Step 4",
+    "Pitch Step 5",    "Pitch Step 6",    "Pitch Step 7",    "Pitch Step 8",
+    "Velocity Step 1", "Velocity Step 2", "Velocity Step 3", "Velocity Step 4",
+    "Velocity Step 5", "Velocity Step 6", "Velocity Step 7", "Velocity Step 8",
+    "Flam Time",
+};
+// clang-format on
 } // namespace KVChoiceTexts
 
 // A family's id is idPrefix + N + idSuffix and its name namePrefix + N + nameSuffix,

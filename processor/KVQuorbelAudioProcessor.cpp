@@ -5,7 +5,7 @@
 KVQuorbelAudioProcessor::KVQuorbelAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
-    linkSampleHoldSources();
+    connectEngine();
     createParameters();
 
     // The snapshot starts at the defaults, so this leaves every parameter at its default.

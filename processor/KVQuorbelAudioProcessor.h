@@ -92,7 +92,8 @@ public:
     // The engine objects and the audio callback's run-time state (oscillators, filter,
     // envelopes, valve stage, clock, sample-and-hold sources, smoothers, noise source,
     // trigger queue, note and gate state, host position) join here with the render loop.
-    // The sample-and-hold sources are linked to the snapshot through sampleHoldLink.
+    // The two sample-and-hold sources are linked to the snapshot's requests and display
+    // values in the constructor: linkSampleHold (0, sampleHold1), linkSampleHold (1, sampleHold2).
     //
     // All of it runs on the audio thread only (prepareToPlay aside, which never overlaps
     // processBlock).
@@ -120,7 +121,9 @@ private:
     void clearTriggerQueue();
     void tickTriggerQueue (double bpm);
     void fireTrigger (double bpm, float level);
-    void scheduleFlam();
+    // Queues the flam of a new hit; extraTicks makes up for a hit that lands before its
+    // sample's queue tick.
+    void scheduleFlam (int extraTicks);
     KVPatchSourceValues currentPatchSources() const;
     KVPatchCables currentPatchCables() const;
 
@@ -134,8 +137,8 @@ private:
     KVTriggerQueue triggerQueue;
     KVPitchQuantizer pitchQuantizer[2];
     KVSampleHold sampleHold1 { 0x53A4D17Bu }, sampleHold2 { 0x9E3779B9u };
-    // Hands the sources' requests and display values to the snapshot's accessors.
-    void linkSampleHoldSources();
+    // Seeds the oscillators and links the sample-and-hold sources to the snapshot.
+    void connectEngine();
 
     double noteFrequency = 261.625565;
     juce::uint32 noiseRngState = 0x91E10DA5u;
@@ -172,7 +175,6 @@ private:
     int lastNote = 60;
     float modWheel = 0.0f;
     // End of the engine section.
-
 
 private:
     juce::String currentPresetName;

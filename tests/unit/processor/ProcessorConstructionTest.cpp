@@ -1,5 +1,10 @@
-#include <gtest/gtest.h>
+// What a host finds in a freshly created processor.
+
 #include "processor/KVQuorbelAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
 
 TEST (ProcessorConstruction, DeclaresOneStereoOutputBusAndNoInput)
 {
@@ -8,5 +13,90 @@ TEST (ProcessorConstruction, DeclaresOneStereoOutputBusAndNoInput)
     EXPECT_EQ (processor.getBusCount (true), 0);
     EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
     EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
+    EXPECT_EQ (processor.getTotalNumInputChannels(), 0);
     EXPECT_TRUE (std::isinf (processor.getTailLengthSeconds()));
+    EXPECT_GT (processor.getTailLengthSeconds(), 0.0);
+}
+
+TEST (ProcessorConstruction, AcceptsMonoOrStereoOutputOnly)
+{
+    KVQuorbelAudioProcessor processor;
+
+    const struct
+    {
+        const char* name;
+        juce::AudioChannelSet output;
+        bool supported;
+    } cases[] = {
+        {"mono", juce::AudioChannelSet::mono(), true},
+        {"stereo", juce::AudioChannelSet::stereo(), true},
+        {"5.1", juce::AudioChannelSet::create5point1(), false},
+        {"quadraphonic", juce::AudioChannelSet::quadraphonic(), false},
+        {"disabled", juce::AudioChannelSet::disabled(), false},
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.outputBuses.add (c.output);
+        EXPECT_EQ (processor.checkBusesLayoutSupported (layout), c.supported) << c.name;
+    }
+
+    juce::AudioProcessor::BusesLayout mono;
+    mono.outputBuses.add (juce::AudioChannelSet::mono());
+    EXPECT_TRUE (processor.setBusesLayout (mono));
+    EXPECT_EQ (processor.getTotalNumOutputChannels(), 1);
+}
+
+TEST (ProcessorConstruction, PresentsItselfAsAMidiInstrumentWithOneProgram)
+{
+    KVQuorbelAudioProcessor processor;
+    EXPECT_EQ (processor.getName(), "ORNEX");
+    EXPECT_TRUE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_FALSE (processor.isMidiEffect());
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_TRUE (processor.getProgramName (0).isEmpty());
+    EXPECT_TRUE (processor.getProgramName (5).isEmpty());
+}
+
+TEST (ProcessorConstruction, StartsWithNoPendingRequestAndQuietDisplays)
+{
+    KVQuorbelAudioProcessor processor;
+    EXPECT_FALSE (processor.sequencerRestartRequest.load());
+    EXPECT_FALSE (processor.engineResetRequest.load());
+    EXPECT_FALSE (processor.seqAdvanceRequest[0].load());
+    EXPECT_FALSE (processor.seqAdvanceRequest[1].load());
+    EXPECT_FALSE (processor.syncEstablished.load());
+    EXPECT_EQ (processor.expectedPpq.load(), -1.0);
+    EXPECT_TRUE (processor.getDawSync());
+    EXPECT_FALSE (processor.getHostPlaying());
+    EXPECT_EQ (processor.getHostBpm(), 120.0f);
+    EXPECT_EQ (processor.tubeGlowLevel.load(), 0.0f);
+    EXPECT_EQ (processor.getSeq1DisplayedStep(), 0);
+    EXPECT_EQ (processor.getSeq2DisplayedStep(), 0);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ (processor.getRhythmPulseCount (i), 0);
+    EXPECT_EQ (processor.getShLoopLength(), 8);
+    EXPECT_EQ (processor.getSh2LoopLength(), 8);
+    EXPECT_TRUE (processor.getCurrentPresetName().isEmpty());
+}
+
+TEST (ProcessorConstruction, TwoInstancesAreIndependent)
+{
+    KVQuorbelAudioProcessor first, second;
+
+    EXPECT_NE (first.filterCutoffParam, second.filterCutoffParam);
+    EXPECT_EQ (second.parameterMap.at ("filter_cutoff"), second.filterCutoffParam);
+
+    first.setParameterById ("filter_cutoff", 440.0f);
+    first.setCurrentPresetName ("First");
+    first.requestSequencerRestart();
+
+    EXPECT_EQ (first.getFilterCutoff(), 440.0f);
+    EXPECT_EQ (second.getFilterCutoff(), 7000.0f);
+    EXPECT_EQ (second.filterCutoffParam->get(), 7000.0f);
+    EXPECT_TRUE (second.getCurrentPresetName().isEmpty());
+    EXPECT_FALSE (second.sequencerRestartRequest.load());
 }

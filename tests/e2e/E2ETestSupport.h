@@ -1,0 +1,59 @@
+#pragma once
+
+// Helpers for end-to-end tests: they load the built ORNEX.vst3 through JUCE's VST3
+// hosting as a DAW does (see tools/hosting) and drive it offline. Failures are reported
+// to GoogleTest where they happen, so a test can stop with ASSERT_NE (plugin, nullptr).
+
+#include "tools/hosting/OfflineRenderer.h"
+#include "tools/hosting/ParameterAccess.h"
+#include "tools/hosting/PluginLoader.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace e2e
+{
+juce::File getBuiltBundle();
+
+// The built bundle, prepared at this rate and block size; null (with a test failure) when it cannot load.
+std::unique_ptr<juce::AudioPluginInstance> loadOrnex (double sampleRate = 48000.0, int blockSize = 512);
+
+// The hosted parameter with this string id ("filter_cutoff"); null (with a test failure) when there is none.
+juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& plugin, const juce::String& id);
+
+// Sets a parameter from a value in its own units ("2000", "Saw", "on"), as automation
+// would; false (with a test failure) when the parameter is missing or refuses the value.
+bool setPlainValue (juce::AudioProcessor& plugin, const juce::String& id, const juce::String& plainValue);
+
+// A note-on and its note-off at exact sample positions, on channel 1.
+juce::MidiBuffer noteAt (int noteNumber, int velocity, int onSample, int offSample);
+
+struct Transport
+{
+    double bpm = 120.0;
+    bool playing = false;
+};
+
+// Renders from the plug-in's current state: prepares it, plays the events (at sample
+// positions from the start) under a play head at this tempo and transport, and
+// releases it. For loops, jumps or changes between blocks use hosting::OfflineRenderer.
+juce::AudioBuffer<float> render (juce::AudioProcessor& plugin, double sampleRate, int blockSize, int numSamples,
+                                 const juce::MidiBuffer& events = {}, Transport transport = {});
+
+// A fresh temporary folder that is HOME while it lives, so neither the plug-in nor a
+// program the test starts can touch the real home folder. Removed with its contents.
+class ScopedTemporaryHome
+{
+public:
+    ScopedTemporaryHome();
+    ~ScopedTemporaryHome();
+
+    const juce::File& getFolder() const { return folder; }
+
+private:
+    juce::File folder;
+    std::optional<juce::String> previousHome;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedTemporaryHome)
+};
+} // namespace e2e
