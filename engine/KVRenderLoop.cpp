@@ -197,7 +197,7 @@ void KVQuorbelAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer, i
 
         ladderFilter.smoothParameters();
 
-        const float mix = std::tanh (((vco2Level * out2.main + vco1Level * out1.main) * 0.68f
+        const float mix = KVFastMath::tanh (((vco2Level * out2.main + vco1Level * out1.main) * 0.68f
                                       + noiseLevel * noise * 0.44f)
                                      * 1.15f)
                           * mixerNormaliser * 0.82f;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/KVEngineMath.h"
+#include "engine/KVFastMath.h"
 
 #include <cmath>
 #include <cstdint>
@@ -171,7 +172,7 @@ struct KVVoiceOscillator
     double softClip (double x) noexcept
     {
         const double biased = x + 0.03 * (x * x - 0.333333333333); // small even-order colour
-        const double y = std::tanh (1.46 * (biased >= 0.0 ? 1.02 : 0.98) * biased) / softClipNormaliser;
+        const double y = KVFastMath::tanh (1.46 * (biased >= 0.0 ? 1.02 : 0.98) * biased) / softClipNormaliser;
         const double out = dcPole * mainTone.dcOutput + (y - mainTone.dcInput);
         mainTone.dcInput = y;
         mainTone.dcOutput = out;
