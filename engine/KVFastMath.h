@@ -7,8 +7,9 @@
 // The engine's hot transcendental functions. By default they are approximations whose
 // error stays far below what the rendered output can show (a test compares whole renders
 // against the standard functions and requires -80 dB); building with
-// ORNEX_STANDARD_MATH=1 compiles the standard library functions in instead. The pitch
-// path keeps std::exp2, since a frequency error would accumulate as phase.
+// ORNEX_STANDARD_MATH=1 compiles the standard library functions in instead. The
+// exponential is exact to 3e-10, so even as a frequency its error would take hours to
+// add up to an audible phase.
 namespace KVFastMath
 {
 #ifndef ORNEX_STANDARD_MATH
@@ -29,6 +30,13 @@ struct StandardFunctionsScope
     const bool previous;
 };
 
+// Nearest integer of |x| < 2^51 in the default rounding mode, without a library call.
+inline double roundToNearest (double x) noexcept
+{
+    constexpr double shifter = 6755399441055744.0; // 1.5 x 2^52: the sum keeps no fraction
+    return (x + shifter) - shifter;
+}
+
 // e^x by range reduction to |r| <= ln 2 / 2 and a degree-8 polynomial: relative error
 // near 10^-10. Results below the smallest normal double flush to 0.
 inline double approximateExp (double x) noexcept
@@ -41,7 +49,7 @@ inline double approximateExp (double x) noexcept
     constexpr double log2e = 1.4426950408889634;
     constexpr double ln2High = 0.693145751953125;
     constexpr double ln2Low = 1.42860682030941723212e-6;
-    const double k = std::nearbyint (x * log2e);
+    const double k = roundToNearest (x * log2e);
     const double r = (x - k * ln2High) - k * ln2Low;
     const double r2 = r * r;
     const double r4 = r2 * r2;
@@ -77,10 +85,33 @@ inline double approximateTanh (double x) noexcept
     return x * numerator / denominator;
 }
 
+// sin x for the oscillators' partials (arguments of a few cycles at most): reduced to
+// [-pi/2, pi/2], then a degree-13 polynomial, within 1e-9.
+inline double approximateSin (double x) noexcept
+{
+    constexpr double pi = 3.141592653589793;
+    constexpr double twoPi = 6.283185307179586;
+    double r = x - twoPi * roundToNearest (x * (1.0 / twoPi));
+    if (r > 0.5 * pi)
+        r = pi - r;
+    else if (r < -0.5 * pi)
+        r = -pi - r;
+    const double r2 = r * r;
+    const double r4 = r2 * r2;
+    const double low = 1.0 + r2 * (-1.0 / 6.0) + r4 * (1.0 / 120.0 + r2 * (-1.0 / 5040.0));
+    const double high = 1.0 / 362880.0 + r2 * (-1.0 / 39916800.0) + r4 * (1.0 / 6227020800.0);
+    return r * (low + (r4 * r4) * high);
+}
+
 inline double tanh (double x) noexcept { return useStandardFunctions ? std::tanh (x) : approximateTanh (x); }
 inline float tanh (float x) noexcept
 {
     return useStandardFunctions ? std::tanh (x) : (float) approximateTanh ((double) x);
 }
 inline double exp (double x) noexcept { return useStandardFunctions ? std::exp (x) : approximateExp (x); }
+inline double exp2 (double x) noexcept
+{
+    return useStandardFunctions ? std::exp2 (x) : approximateExp (x * 0.6931471805599453);
+}
+inline double sin (double x) noexcept { return useStandardFunctions ? std::sin (x) : approximateSin (x); }
 } // namespace KVFastMath

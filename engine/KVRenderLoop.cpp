@@ -60,6 +60,10 @@ void KVQuorbelAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer, i
     }
 
     const KVPatchCables cables = currentPatchCables();
+    // With no cable that connects a source to a destination every sum is 0.
+    bool anyCable = false;
+    for (size_t c = 0; c < (size_t) numPatchCables; ++c)
+        anyCable = anyCable || (cables.source[c] > 0 && cables.destination[c] > 0);
 
     if (sequencerRestartRequest.exchange (false))
         restartSequencer (startSample);
@@ -129,7 +133,8 @@ void KVQuorbelAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer, i
         const float pitchEg2 = vco2PitchEnvelope.getNextSample();
 
         KVPatchDestinationValues d;
-        evaluatePatchBay (d, currentPatchSources(), cables);
+        if (anyCable)
+            evaluatePatchBay (d, currentPatchSources(), cables);
 
         // Decay modulation takes effect from the next sample; the exp2 runs only when a
         // modulation sum moved.
