@@ -273,3 +273,30 @@ TEST (RenderLoop, ModWheelReachesItsCable)
     EXPECT_GT (levelWith (0), 0.01f);
     EXPECT_EQ (levelWith (127), 0.0f);
 }
+
+TEST (RenderLoop, EmptyBlocksAndChannelLessBuffersConsumeNothingAndStayQuiet)
+{
+    KVQuorbelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 0);
+    processor.prepareToPlay (48000.0, -64);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+
+    // A block of no samples still takes the note (at its clamped position) but renders
+    // nothing and leaves the sequencer restart for the next block with samples.
+    processor.requestSequencerRestart();
+    juce::AudioBuffer<float> empty (2, 0);
+    processor.processBlock (empty, midi);
+    EXPECT_TRUE (processor.sequencerRestartRequest.load());
+
+    juce::AudioBuffer<float> noChannels (0, 256);
+    processor.processBlock (noChannels, midi);
+    EXPECT_FALSE (processor.sequencerRestartRequest.load());
+
+    juce::AudioBuffer<float> block (2, 256);
+    midi.clear();
+    processor.processBlock (block, midi);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_TRUE (std::isfinite (block.getSample (0, i)));
+    EXPECT_GT (block.getMagnitude (0, 256), 0.0f);
+}
