@@ -44,13 +44,13 @@ void densePatch (KVQuorbelAudioProcessor& p)
     p.setParameterById ("sh_rate", 1.0f);
     p.setParameterById ("sh2_rate", 1.0f);
     // Sources and destinations spread over the bay: audio, envelopes, S&H, gate.
-    const int sources[8] = { 17, 18, 3, 4, 7, 10, 1, 9 };
-    const int destinations[8] = { 9, 1, 14, 10, 7, 18, 2, 13 };
+    const int sources[8] = {17, 18, 3, 4, 7, 10, 1, 9};
+    const int destinations[8] = {9, 1, 14, 10, 7, 18, 2, 13};
     for (int c = 0; c < 8; ++c)
     {
         const auto n = juce::String (c + 1);
-        p.setParameterById ("patch" + n + "_source", (float) sources[c]);
-        p.setParameterById ("patch" + n + "_destination", (float) destinations[c]);
+        p.setParameterById ("patch" + n + "_source", (float)sources[c]);
+        p.setParameterById ("patch" + n + "_destination", (float)destinations[c]);
         p.setParameterById ("patch" + n + "_amount", 0.7f);
     }
 }
@@ -75,11 +75,11 @@ double runOnce (const Scenario& scenario)
     const double sixteenthSamples = sampleRate * 60.0 / scenario.bpm / 4.0;
     double nextNote = 0.0;
     int note = 36;
-    std::chrono::steady_clock::duration elapsed {};
+    std::chrono::steady_clock::duration elapsed{};
 
     for (juce::int64 block = 0; block < totalBlocks; ++block)
     {
-        const double start = (double) (block * blockSize);
+        const double start = (double)(block * blockSize);
         playHead.position = {};
         playHead.position.setIsPlaying (scenario.hostPlaying);
         playHead.position.setBpm (scenario.bpm);
@@ -88,9 +88,9 @@ double runOnce (const Scenario& scenario)
         midi.clear();
         while (scenario.midiSixteenths && nextNote < start + blockSize)
         {
-            const int at = (int) (nextNote - start);
-            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), at);
-            const int off = at + (int) (sixteenthSamples * 0.5);
+            const int at = (int)(nextNote - start);
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8)100), at);
+            const int off = at + (int)(sixteenthSamples * 0.5);
             if (off < blockSize)
                 midi.addEvent (juce::MidiMessage::noteOff (1, note), off);
             note = 36 + (note - 36 + 7) % 36;
@@ -111,9 +111,9 @@ int main()
     juce::ScopedJuceInitialiser_GUI juce;
 
     const Scenario scenarios[] = {
-        { "default patch, sequencer at 120 BPM", 100.0, 120.0, true, nullptr, false },
-        { "dense patch, sequencer at 120 BPM", 40.0, 120.0, true, densePatch, false },
-        { "MIDI sixteenths at 180 BPM", 0.0, 180.0, false, nullptr, true },
+        {"default patch, sequencer at 120 BPM", 100.0, 120.0, true, nullptr, false},
+        {"dense patch, sequencer at 120 BPM", 40.0, 120.0, true, densePatch, false},
+        {"MIDI sixteenths at 180 BPM", 0.0, 180.0, false, nullptr, true},
     };
 
     std::printf ("ORNEX real-time factor, 48 kHz stereo, blocks of %d, best of 3 runs of %.0f s\n", blockSize,

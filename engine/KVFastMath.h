@@ -23,7 +23,11 @@ inline bool useStandardFunctions = ORNEX_STANDARD_MATH != 0;
 // Renders with the standard functions while it lives (tests only).
 struct StandardFunctionsScope
 {
-    StandardFunctionsScope() noexcept : previous (useStandardFunctions) { useStandardFunctions = true; }
+    StandardFunctionsScope() noexcept
+        : previous (useStandardFunctions)
+    {
+        useStandardFunctions = true;
+    }
     ~StandardFunctionsScope() { useStandardFunctions = previous; }
     StandardFunctionsScope (const StandardFunctionsScope&) = delete;
     StandardFunctionsScope& operator= (const StandardFunctionsScope&) = delete;
@@ -41,7 +45,7 @@ inline double roundToNearest (double x) noexcept
 // near 10^-10. Results below the smallest normal double flush to 0.
 inline double approximateExp (double x) noexcept
 {
-    if (! (x > -708.0))
+    if (!(x > -708.0))
         return x != x ? x : 0.0;
     if (x > 709.0)
         return HUGE_VAL;
@@ -60,8 +64,8 @@ inline double approximateExp (double x) noexcept
     const double e = 1.0 / 40320.0;
     const double polynomial = (a + r2 * b) + r4 * ((c + r2 * d) + r4 * e);
 
-    const auto exponent = (int64_t) k + 1023;
-    uint64_t bits = (uint64_t) exponent << 52;
+    const auto exponent = (int64_t)k + 1023;
+    uint64_t bits = (uint64_t)exponent << 52;
     double scale;
     std::memcpy (&scale, &bits, sizeof (scale));
     return polynomial * scale;
@@ -80,8 +84,8 @@ inline double approximateTanh (double x) noexcept
     const double y = x * x;
     const double y2 = y * y;
     const double numerator = (1.0 + 0.13333333333333333 * y) + y2 * (0.003418803418803419 + 1.776001776001776e-05 * y);
-    const double denominator = (1.0 + 0.4666666666666667 * y)
-                               + y2 * ((0.02564102564102564 + 0.0003108003108003108 * y) + 4.9333382666716e-07 * y2);
+    const double denominator = (1.0 + 0.4666666666666667 * y) +
+                               y2 * ((0.02564102564102564 + 0.0003108003108003108 * y) + 4.9333382666716e-07 * y2);
     return x * numerator / denominator;
 }
 
@@ -103,15 +107,24 @@ inline double approximateSin (double x) noexcept
     return r * (low + (r4 * r4) * high);
 }
 
-inline double tanh (double x) noexcept { return useStandardFunctions ? std::tanh (x) : approximateTanh (x); }
+inline double tanh (double x) noexcept
+{
+    return useStandardFunctions ? std::tanh (x) : approximateTanh (x);
+}
 inline float tanh (float x) noexcept
 {
-    return useStandardFunctions ? std::tanh (x) : (float) approximateTanh ((double) x);
+    return useStandardFunctions ? std::tanh (x) : (float)approximateTanh ((double)x);
 }
-inline double exp (double x) noexcept { return useStandardFunctions ? std::exp (x) : approximateExp (x); }
+inline double exp (double x) noexcept
+{
+    return useStandardFunctions ? std::exp (x) : approximateExp (x);
+}
 inline double exp2 (double x) noexcept
 {
     return useStandardFunctions ? std::exp2 (x) : approximateExp (x * 0.6931471805599453);
 }
-inline double sin (double x) noexcept { return useStandardFunctions ? std::sin (x) : approximateSin (x); }
+inline double sin (double x) noexcept
+{
+    return useStandardFunctions ? std::sin (x) : approximateSin (x);
+}
 } // namespace KVFastMath

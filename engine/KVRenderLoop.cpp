@@ -9,8 +9,14 @@
 
 namespace
 {
-inline float clampUnit (float x) { return juce::jlimit (0.0f, 1.0f, x); }
-inline float clampBipolar (float x) { return juce::jlimit (-1.0f, 1.0f, x); }
+inline float clampUnit (float x)
+{
+    return juce::jlimit (0.0f, 1.0f, x);
+}
+inline float clampBipolar (float x)
+{
+    return juce::jlimit (-1.0f, 1.0f, x);
+}
 } // namespace
 
 void KVQuorbelAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
@@ -37,20 +43,18 @@ void KVQuorbelAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer, i
     const float drive = filterDrive.load();
     const float tubeAmount = tubeGain.load();
     ladderFilter.targetCutoff = juce::jlimit (20.0, 18000.0, cutoff);
-    ladderFilter.targetResonance = juce::jlimit (0.0, 1.0, (double) resonance);
-    ladderFilter.targetDrive = juce::jlimit (0.5, 4.0, (double) drive);
-    tubeStage.targetAmount = juce::jlimit (0.0, 1.0, (double) tubeAmount);
+    ladderFilter.targetResonance = juce::jlimit (0.0, 1.0, (double)resonance);
+    ladderFilter.targetDrive = juce::jlimit (0.5, 4.0, (double)drive);
+    tubeStage.targetAmount = juce::jlimit (0.0, 1.0, (double)tubeAmount);
 
-    vcfEnvelope.attackTime = juce::jlimit (0.00005, 5.0, (double) vcfAttack.load());
-    vcaEnvelope.attackTime = juce::jlimit (0.00005, 5.0, (double) vcaAttack.load());
+    vcfEnvelope.attackTime = juce::jlimit (0.00005, 5.0, (double)vcfAttack.load());
+    vcaEnvelope.attackTime = juce::jlimit (0.00005, 5.0, (double)vcaAttack.load());
 
     // The decay bases stay unclamped: the modulation multiplies them before the clamp.
     // The first sample of the call keeps the modulation the previous sample left, so a
     // call boundary does not change the decay.
-    KVEnvelopeGenerator* const decayEnvelopes[4] = { &vco1PitchEnvelope, &vco2PitchEnvelope, &vcfEnvelope,
-                                                     &vcaEnvelope };
-    const double decayBases[4] = { vco1PitchEgDecay.load(), vco2PitchEgDecay.load(), vcfDecay.load(),
-                                   vcaDecay.load() };
+    KVEnvelopeGenerator* const decayEnvelopes[4] = {&vco1PitchEnvelope, &vco2PitchEnvelope, &vcfEnvelope, &vcaEnvelope};
+    const double decayBases[4] = {vco1PitchEgDecay.load(), vco2PitchEgDecay.load(), vcfDecay.load(), vcaDecay.load()};
     double decayTimes[4];
     for (int e = 0; e < 4; ++e)
     {
@@ -62,7 +66,7 @@ void KVQuorbelAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer, i
     const KVPatchCables cables = currentPatchCables();
     // With no cable that connects a source to a destination every sum is 0.
     bool anyCable = false;
-    for (size_t c = 0; c < (size_t) numPatchCables; ++c)
+    for (size_t c = 0; c < (size_t)numPatchCables; ++c)
         anyCable = anyCable || (cables.source[c] > 0 && cables.destination[c] > 0);
 
     if (sequencerRestartRequest.exchange (false))
@@ -77,8 +81,8 @@ void KVQuorbelAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer, i
         value = 0.0f;
 
     const double bpm = effectiveBpm;
-    sampleHold1.setUpCall ({ shRate.load(), shSync.load(), shSlew.load() }, bpm);
-    sampleHold2.setUpCall ({ sh2Rate.load(), sh2Sync.load(), sh2Slew.load() }, bpm);
+    sampleHold1.setUpCall ({shRate.load(), shSync.load(), shSlew.load()}, bpm);
+    sampleHold2.setUpCall ({sh2Rate.load(), sh2Sync.load(), sh2Slew.load()}, bpm);
     sampleHold1.consumeRequests ([this] { return shLoop.load(); });
     sampleHold2.consumeRequests ([this] { return sh2Loop.load(); });
     const bool loop1 = shLoop.load(), loop2 = sh2Loop.load();
@@ -89,7 +93,7 @@ void KVQuorbelAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer, i
     // Settings read once per call.
     const bool syncedToHost = dawSync.load();
     const bool freeRunning = syncedToHost ? hostIsPlaying : manualPlay.load();
-    const double freeTempo = syncedToHost ? effectiveBpm : (double) manualTempo.load();
+    const double freeTempo = syncedToHost ? effectiveBpm : (double)manualTempo.load();
     const float egAmount = vcfEgAmount.load();
     const float tune1 = vco1Tune.load(), tune2 = vco2Tune.load();
     const int root = scaleRoot.load(), mode = quantizeMode.load();
@@ -98,8 +102,8 @@ void KVQuorbelAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer, i
     const int material = lpgMaterial.load();
     const int note = pitchNoteNumber (heldNote, noteFrequency);
     const int numChannels = buffer.getNumChannels();
-    float* const channelData[2] = { numChannels > 0 ? buffer.getWritePointer (0) : nullptr,
-                                    numChannels > 1 ? buffer.getWritePointer (1) : nullptr };
+    float* const channelData[2] = {numChannels > 0 ? buffer.getWritePointer (0) : nullptr,
+                                   numChannels > 1 ? buffer.getWritePointer (1) : nullptr};
 
     float glowPeak = 0.0f;
 
@@ -118,7 +122,7 @@ void KVQuorbelAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer, i
         }
 
         // A stopped host with a position holds the clock still.
-        if (! hostPositionValid)
+        if (!hostPositionValid)
             countPulses (rhythmClock.tickFree (freeRunning, freeTempo, KVRhythmClock::fixedDivisions,
                                                KVRhythmClock::fixedToSeq1, KVRhythmClock::fixedToSeq2));
         else if (hostIsPlaying)
@@ -138,7 +142,7 @@ void KVQuorbelAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer, i
 
         // Decay modulation takes effect from the next sample; the exp2 runs only when a
         // modulation sum moved.
-        const float decayModulation[4] = { d.sum (5), d.sum (6), d.sum (13), d.sum (14) };
+        const float decayModulation[4] = {d.sum (5), d.sum (6), d.sum (13), d.sum (14)};
         for (int e = 0; e < 4; ++e)
         {
             if (decayModulation[e] != lastDecayModulation[e])
@@ -195,24 +199,24 @@ void KVQuorbelAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer, i
         noiseRngState ^= noiseRngState << 13;
         noiseRngState ^= noiseRngState >> 17;
         noiseRngState ^= noiseRngState << 5;
-        const float white = (float) (noiseRngState / 4294967295.0 * 2.0 - 1.0);
+        const float white = (float)(noiseRngState / 4294967295.0 * 2.0 - 1.0);
         noiseLowpass += (white - noiseLowpass) * 0.42;
-        const float noise = (float) (0.84 * white + 0.16 * noiseLowpass);
+        const float noise = (float)(0.84 * white + 0.16 * noiseLowpass);
         lastNoiseSample = clampBipolar (noise);
 
         ladderFilter.smoothParameters();
 
-        const float mix = KVFastMath::tanh (((vco2Level * out2.main + vco1Level * out1.main) * 0.68f
-                                      + noiseLevel * noise * 0.44f)
-                                     * 1.15f)
-                          * mixerNormaliser * 0.82f;
+        const float mix =
+            KVFastMath::tanh (((vco2Level * out2.main + vco1Level * out1.main) * 0.68f + noiseLevel * noise * 0.44f) *
+                              1.15f) *
+            mixerNormaliser * 0.82f;
 
-        const float filtered = (float) ladderFilter.processHostSample (mix);
+        const float filtered = (float)ladderFilter.processHostSample (mix);
         const float gate = lowPassGate.processSample (filtered, vcaEg, decayTimes[3], material);
         const float amp = KVLowPassGate::blend (gate, filtered, vcaEg, lpgBlendSmoother.getNextValue());
         const float velocityCurve = KVLowPassGate::velocityCurve (d.velocityStepSum (step), stepVelocity);
-        const float x = amp * velocityCurve * hitLevel * velocitySmoother.getNextValue() * 0.44f
-                        * masterVolumeSmoother.getNextValue() * juce::jlimit (0.0f, 2.0f, 1.0f + d.sum (17));
+        const float x = amp * velocityCurve * hitLevel * velocitySmoother.getNextValue() * 0.44f *
+                        masterVolumeSmoother.getNextValue() * juce::jlimit (0.0f, 2.0f, 1.0f + d.sum (17));
 
         // The glow's square root is monotonic, so it is taken once for the call's peak.
         for (int k = 0; k < numChannels; ++k)

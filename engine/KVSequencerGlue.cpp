@@ -13,7 +13,10 @@ namespace
 constexpr double preRollShiftQuarters = 840.0 * 64.0 / 4.0;
 
 // The clock's sixteenth boundaries sit 1e-10 quarter notes early.
-bool isPreRoll (double ppq) { return ppq + 1.0e-10 < 0.0; }
+bool isPreRoll (double ppq)
+{
+    return ppq + 1.0e-10 < 0.0;
+}
 } // namespace
 
 void KVQuorbelAudioProcessor::selectSequencerStep (int index)
@@ -45,7 +48,7 @@ KVClockTick KVQuorbelAudioProcessor::tickClockAtHostPosition (double ppq)
     // Where a pre-roll reaches bar 1 the positions are derived afresh, so the first
     // sixteenth plays the step it would without a count-in.
     const bool preRoll = isPreRoll (ppq);
-    if (clockInPreRoll && ! preRoll)
+    if (clockInPreRoll && !preRoll)
         seekClockToHost (ppq);
     clockInPreRoll = preRoll;
 
@@ -73,7 +76,7 @@ void KVQuorbelAudioProcessor::advanceSequencerManually (bool advanceSeq1, bool a
 {
     const auto advanced = rhythmClock.advanceManually (advanceSeq1, advanceSeq2);
     for (int s = 0; s < 2; ++s)
-        if (advanced[(size_t) s])
+        if (advanced[(size_t)s])
             seqPulseCount[s].fetch_add (1);
 
     selectSequencerStep (rhythmClock.currentStep[0]);
@@ -85,7 +88,7 @@ void KVQuorbelAudioProcessor::advanceSequencerManually (bool advanceSeq1, bool a
 void KVQuorbelAudioProcessor::countPulses (const KVClockTick& tick)
 {
     for (int k = 0; k < 8; ++k)
-        if (tick.rhythmTicked[(size_t) k])
+        if (tick.rhythmTicked[(size_t)k])
             rhythmPulseCount[k].fetch_add (1);
 
     if (tick.seq1Advanced)
@@ -103,18 +106,18 @@ void KVQuorbelAudioProcessor::triggerSequencerStep (int step)
     inputs.index = juce::jlimit (0, 7, step);
     inputs.previous = juce::jlimit (0, 7, displayedStep[0].load());
     inputs.previousSlide = seqSlide[inputs.previous].load();
-    inputs.oldPitchOffset = { seqPitchOffset[0], seqPitchOffset[1] };
+    inputs.oldPitchOffset = {seqPitchOffset[0], seqPitchOffset[1]};
 
     // Cancel the previous step's sub-hits before anything of the new step happens.
     stepTrigger.ratchetRemaining = stepTrigger.ratchetCountdown = 0;
     selectSequencerStep (step);
 
-    inputs.newPitchOffset = { seqPitchOffset[0], seqPitchOffset[1] };
+    inputs.newPitchOffset = {seqPitchOffset[0], seqPitchOffset[1]};
     inputs.probability = seqProbability[inputs.index].load();
     inputs.ratchet = seqRatchet[inputs.index].load();
     inputs.bpm = effectiveBpm;
 
-    if (! stepTrigger.triggerStep (inputs))
+    if (!stepTrigger.triggerStep (inputs))
         return;
 
     hitLevel = 1.0f;

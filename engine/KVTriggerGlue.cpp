@@ -65,7 +65,7 @@ void KVQuorbelAudioProcessor::fireTrigger (double bpm, float level)
 
 void KVQuorbelAudioProcessor::scheduleFlam (int extraTicks)
 {
-    if (! trigFlam.load())
+    if (!trigFlam.load())
         return;
 
     KVPatchDestinationValues sums;
@@ -78,7 +78,7 @@ void KVQuorbelAudioProcessor::scheduleFlam (int extraTicks)
 KVPatchCables KVQuorbelAudioProcessor::currentPatchCables() const
 {
     KVPatchCables cables;
-    for (size_t c = 0; c < (size_t) numPatchCables; ++c)
+    for (size_t c = 0; c < (size_t)numPatchCables; ++c)
     {
         cables.source[c] = patchSource[c].load();
         cables.destination[c] = patchDestination[c].load();
@@ -93,10 +93,10 @@ KVPatchSourceValues KVQuorbelAudioProcessor::currentPatchSources() const
     in.seqPitchValue = seqPitchValue;
     in.noteVelocity = noteVelocity;
     in.stepVelocity = stepVelocity;
-    in.vcfEnvelope = (float) vcfEnvelope.output;
-    in.vcaEnvelope = (float) vcaEnvelope.output;
-    in.vco1PitchEnvelope = (float) vco1PitchEnvelope.output;
-    in.vco2PitchEnvelope = (float) vco2PitchEnvelope.output;
+    in.vcfEnvelope = (float)vcfEnvelope.output;
+    in.vcaEnvelope = (float)vcaEnvelope.output;
+    in.vco1PitchEnvelope = (float)vco1PitchEnvelope.output;
+    in.vco2PitchEnvelope = (float)vco2PitchEnvelope.output;
     in.lastVco1Sample = lastVco1Sample;
     in.lastVco2Sample = lastVco2Sample;
     in.lastNoiseSample = lastNoiseSample;

@@ -17,7 +17,7 @@ constexpr double maximumSampleRate = 1.0e6;
 
 double usableSampleRate (double rate)
 {
-    if (! std::isfinite (rate) || rate < 1.0)
+    if (!std::isfinite (rate) || rate < 1.0)
         return 1.0;
     return std::min (rate, maximumSampleRate);
 }
@@ -25,9 +25,9 @@ double usableSampleRate (double rate)
 // Ramp lengths follow the rate as the host passed it: a rate below 1 gives no ramp.
 int rampSamples (double rate, double seconds)
 {
-    if (! std::isfinite (rate) || rate <= 0.0)
+    if (!std::isfinite (rate) || rate <= 0.0)
         return 0;
-    return (int) std::floor (seconds * std::min (rate, maximumSampleRate));
+    return (int)std::floor (seconds * std::min (rate, maximumSampleRate));
 }
 
 void jumpTo (juce::SmoothedValue<float>& smoother, float value)
@@ -74,29 +74,28 @@ void KVQuorbelAudioProcessor::prepareToPlay (double sampleRate, int)
     noiseLowpass = 0.0;
 
     ladderFilter.prepare (sr);
-    ladderFilter.targetCutoff = juce::jlimit (20.0, 18000.0, (double) filterCutoff.load());
-    ladderFilter.targetResonance = juce::jlimit (0.0, 1.0, (double) filterResonance.load());
-    ladderFilter.targetDrive = juce::jlimit (0.5, 4.0, (double) filterDrive.load());
+    ladderFilter.targetCutoff = juce::jlimit (20.0, 18000.0, (double)filterCutoff.load());
+    ladderFilter.targetResonance = juce::jlimit (0.0, 1.0, (double)filterResonance.load());
+    ladderFilter.targetDrive = juce::jlimit (0.5, 4.0, (double)filterDrive.load());
 
     tubeStage.prepare (sr);
-    tubeStage.targetAmount = juce::jlimit (0.0, 1.0, (double) tubeGain.load());
+    tubeStage.targetAmount = juce::jlimit (0.0, 1.0, (double)tubeGain.load());
 
     const std::pair<KVEnvelopeGenerator*, double> curves[] = {
-        { &vcfEnvelope, 0.92 }, { &vcaEnvelope, 0.88 }, { &vco1PitchEnvelope, 1.0 }, { &vco2PitchEnvelope, 1.0 }
-    };
+        {&vcfEnvelope, 0.92}, {&vcaEnvelope, 0.88}, {&vco1PitchEnvelope, 1.0}, {&vco2PitchEnvelope, 1.0}};
     for (const auto& [envelope, curve] : curves)
     {
         envelope->prepare (sr);
         envelope->curve = curve;
     }
-    vcfEnvelope.attackTime = juce::jlimit (0.00005, 5.0, (double) vcfAttack.load());
-    vcaEnvelope.attackTime = juce::jlimit (0.00005, 5.0, (double) vcaAttack.load());
+    vcfEnvelope.attackTime = juce::jlimit (0.00005, 5.0, (double)vcfAttack.load());
+    vcaEnvelope.attackTime = juce::jlimit (0.00005, 5.0, (double)vcaAttack.load());
     vco1PitchEnvelope.attackTime = 0.00005;
     vco2PitchEnvelope.attackTime = 0.00005;
-    vcfEnvelope.decayTime = juce::jlimit (0.001, 8.0, (double) vcfDecay.load());
-    vcaEnvelope.decayTime = juce::jlimit (0.001, 8.0, (double) vcaDecay.load());
-    vco1PitchEnvelope.decayTime = juce::jlimit (0.001, 8.0, (double) vco1PitchEgDecay.load());
-    vco2PitchEnvelope.decayTime = juce::jlimit (0.001, 8.0, (double) vco2PitchEgDecay.load());
+    vcfEnvelope.decayTime = juce::jlimit (0.001, 8.0, (double)vcfDecay.load());
+    vcaEnvelope.decayTime = juce::jlimit (0.001, 8.0, (double)vcaDecay.load());
+    vco1PitchEnvelope.decayTime = juce::jlimit (0.001, 8.0, (double)vco1PitchEgDecay.load());
+    vco2PitchEnvelope.decayTime = juce::jlimit (0.001, 8.0, (double)vco2PitchEgDecay.load());
 
     rhythmClock.prepare (sr);
     rhythmClock.rewind();
@@ -115,14 +114,14 @@ void KVQuorbelAudioProcessor::prepareToPlay (double sampleRate, int)
 
     const int levelRamp = rampSamples (sampleRate, 0.02);
     const std::pair<juce::SmoothedValue<float>*, float> levels[] = {
-        { &vco1LevelSmoother, vco1Main.load() },
-        { &vco1PitchEgAmountSmoother, vco1Sub1Level.load() },
-        { &noiseLevelSmoother, vco1Sub2Level.load() },
-        { &vco2LevelSmoother, vco2Main.load() },
-        { &vco2PitchEgAmountSmoother, vco2Sub1Level.load() },
-        { &fmAmountSmoother, vco2Sub2Level.load() },
-        { &masterVolumeSmoother, masterVolume.load() },
-        { &lpgBlendSmoother, juce::jlimit (0.0f, 1.0f, vcaLpgBlend.load()) },
+        {&vco1LevelSmoother, vco1Main.load()},
+        {&vco1PitchEgAmountSmoother, vco1Sub1Level.load()},
+        {&noiseLevelSmoother, vco1Sub2Level.load()},
+        {&vco2LevelSmoother, vco2Main.load()},
+        {&vco2PitchEgAmountSmoother, vco2Sub1Level.load()},
+        {&fmAmountSmoother, vco2Sub2Level.load()},
+        {&masterVolumeSmoother, masterVolume.load()},
+        {&lpgBlendSmoother, juce::jlimit (0.0f, 1.0f, vcaLpgBlend.load())},
     };
     for (const auto& [smoother, value] : levels)
     {
@@ -193,7 +192,7 @@ void KVQuorbelAudioProcessor::resetEngine()
     clockInPreRoll = false;
     selectSequencerStep (rhythmClock.currentStep[0]);
 
-    for (auto* envelope : { &vcfEnvelope, &vcaEnvelope, &vco1PitchEnvelope, &vco2PitchEnvelope })
+    for (auto* envelope : {&vcfEnvelope, &vcaEnvelope, &vco1PitchEnvelope, &vco2PitchEnvelope})
         envelope->reset();
 
     noiseRngState = noiseSeed;
@@ -219,7 +218,7 @@ void KVQuorbelAudioProcessor::syncToHost (int numSamples)
     effectiveBpm = manualTempo.load();
     hostPlaying.exchange (false);
 
-    if (! dawSync.load())
+    if (!dawSync.load())
         return;
 
     auto* playHead = getPlayHead();
@@ -227,26 +226,26 @@ void KVQuorbelAudioProcessor::syncToHost (int numSamples)
         return;
 
     const auto position = playHead->getPosition();
-    if (! position.hasValue())
+    if (!position.hasValue())
         return;
 
     const bool playing = position->getIsPlaying();
 
     // A tempo that is not a number counts as no tempo at all.
     double bpm = manualTempo.load();
-    if (const auto hostTempo = position->getBpm(); hostTempo.hasValue() && ! std::isnan (*hostTempo))
+    if (const auto hostTempo = position->getBpm(); hostTempo.hasValue() && !std::isnan (*hostTempo))
         bpm = *hostTempo;
     bpm = bpm < 20.0 ? 20.0 : std::min (bpm, 3000.0);
     if (std::isnan (bpm))
         bpm = 120.0;
 
-    hostBpm.exchange ((float) bpm);
+    hostBpm.exchange ((float)bpm);
     hostPlaying.exchange (playing);
     effectiveBpm = bpm;
     hostIsPlaying = playing;
 
     const auto hostPpq = position->getPpqPosition();
-    if (! hostPpq.hasValue() || ! std::isfinite (*hostPpq))
+    if (!hostPpq.hasValue() || !std::isfinite (*hostPpq))
         return;
 
     const double ppq = *hostPpq;
@@ -259,7 +258,7 @@ void KVQuorbelAudioProcessor::syncToHost (int numSamples)
         // The expected position has a flag of its own: during a pre-roll it is negative
         // and a jump there must be noticed too.
         const bool jumped = expectedPpqKnown && std::abs (ppq - expectedPpq.load()) > 0.01;
-        if (! syncEstablished.load() || jumped)
+        if (!syncEstablished.load() || jumped)
         {
             // The probability generator, the flam queue and the envelopes run on.
             seekClockToHost (ppq);
@@ -311,7 +310,7 @@ void KVQuorbelAudioProcessor::handleMidiEvent (const juce::uint8* data, int numB
 
     if (status == 0x9 && second > 0)
     {
-        const float velocity = (float) second * (1.0f / 127.0f);
+        const float velocity = (float)second * (1.0f / 127.0f);
         heldNote = lastNote = first;
         noteVelocity = juce::jlimit (0.0f, 1.0f, velocity);
         noteFrequency = 440.0 * std::pow (2.0, (first - 69) / 12.0);
@@ -332,7 +331,7 @@ void KVQuorbelAudioProcessor::handleMidiEvent (const juce::uint8* data, int numB
     else if (status == 0xB)
     {
         if (first == 1)
-            modWheel = juce::jlimit (0.0f, 1.0f, (float) second / 127.0f);
+            modWheel = juce::jlimit (0.0f, 1.0f, (float)second / 127.0f);
         else if (first == 120 || first == 123)
             releaseHeldNote();
     }

@@ -136,14 +136,14 @@ private:
     KVStepTrigger stepTrigger;
     KVTriggerQueue triggerQueue;
     KVPitchQuantizer pitchQuantizer[2];
-    KVSampleHold sampleHold1 { 0x53A4D17Bu }, sampleHold2 { 0x9E3779B9u };
+    KVSampleHold sampleHold1{0x53A4D17Bu}, sampleHold2{0x9E3779B9u};
     // Seeds the oscillators and links the sample-and-hold sources to the snapshot.
     void connectEngine();
 
     double noteFrequency = 261.625565;
     juce::uint32 noiseRngState = 0x91E10DA5u;
     double noiseLowpass = 0.0;
-    float seqPitchOffset[2] {};
+    float seqPitchOffset[2]{};
     float seqPitchValue = 0.0f;
     float stepVelocity = 1.0f;
 
@@ -154,11 +154,11 @@ private:
 
     float hitLevel = 1.0f;
     float lastVco1Sample = 0.0f, lastVco2Sample = 0.0f, lastNoiseSample = 0.0f;
-    float lfoValues[4] {};
+    float lfoValues[4]{};
 
     // The decay modulation of the last rendered sample, so that the first sample of
     // the next call decays as it would have without the call boundary.
-    float lastDecayModulation[4] {};
+    float lastDecayModulation[4]{};
 
     double hostSampleRate = 44100.0;
     bool hostPositionValid = false, hostIsPlaying = false;

@@ -11,12 +11,11 @@ namespace
 // A short, dry hit: between hits the output is exactly zero, so every onset is visible.
 void setDryShortHit (juce::AudioProcessor& plugin)
 {
-    for (const auto& [id, value] : std::vector<std::pair<const char*, const char*>> {
-             { "vca_decay", "0.01" },
-             { "vcf_decay", "0.01" },
-             { "vca_attack", "0.00005" },
-             { "vca_lpg_blend", "0" },
-             { "tube_gain", "0" } })
+    for (const auto& [id, value] : std::vector<std::pair<const char*, const char*>>{{"vca_decay", "0.01"},
+                                                                                    {"vcf_decay", "0.01"},
+                                                                                    {"vca_attack", "0.00005"},
+                                                                                    {"vca_lpg_blend", "0"},
+                                                                                    {"tube_gain", "0"}})
         e2e::setPlainValue (plugin, id, value);
 }
 
@@ -73,7 +72,7 @@ double fundamental (const juce::AudioBuffer<float>& buffer, int start, int lengt
 
 TEST (Playback, SilentBeforeTheNoteAndSoundingFromItsSample)
 {
-    for (const int noteSample : { 100, 512, 777 })
+    for (const int noteSample : {100, 512, 777})
     {
         auto plugin = e2e::loadOrnex();
         ASSERT_NE (plugin, nullptr);
@@ -87,34 +86,43 @@ TEST (Playback, SilentBeforeTheNoteAndSoundingFromItsSample)
 
 TEST (Playback, TheNoteSetsThePitch)
 {
-    for (const int note : { 45, 57, 69 })
+    for (const int note : {45, 57, 69})
     {
         auto plugin = e2e::loadOrnex();
         ASSERT_NE (plugin, nullptr);
         // One triangle VCO through an open filter, no pitch sweep, a long plain VCA.
-        for (const auto& [id, value] : std::vector<std::pair<const char*, const char*>> {
-                 { "vco1_wave", "0" }, { "vco1_main", "1" }, { "vco2_main", "0" }, { "vco1_sub2_level", "0" },
-                 { "vco1_sub1_level", "0" }, { "vco1_tune", "0" }, { "filter_cutoff", "18000" },
-                 { "filter_resonance", "0" }, { "vca_decay", "8" }, { "vca_lpg_blend", "0" }, { "tube_gain", "0" },
-                 { "quantize_mode", "0" }, { "seq_pitch_mod", "1" } })
+        for (const auto& [id, value] : std::vector<std::pair<const char*, const char*>>{{"vco1_wave", "0"},
+                                                                                        {"vco1_main", "1"},
+                                                                                        {"vco2_main", "0"},
+                                                                                        {"vco1_sub2_level", "0"},
+                                                                                        {"vco1_sub1_level", "0"},
+                                                                                        {"vco1_tune", "0"},
+                                                                                        {"filter_cutoff", "18000"},
+                                                                                        {"filter_resonance", "0"},
+                                                                                        {"vca_decay", "8"},
+                                                                                        {"vca_lpg_blend", "0"},
+                                                                                        {"tube_gain", "0"},
+                                                                                        {"quantize_mode", "0"},
+                                                                                        {"seq_pitch_mod", "1"}})
             ASSERT_TRUE (e2e::setPlainValue (*plugin, id, value)) << id;
         const auto output = e2e::render (*plugin, 48000.0, 512, 48000, e2e::noteAt (note, 100, 0, 47000));
         const double expected = 440.0 * std::pow (2.0, (note - 69) / 12.0);
         const double measured = fundamental (output, 4800, 24000, 48000.0);
-        EXPECT_NEAR (1200.0 * std::log2 (measured / expected), 0.0, 5.0) << "note " << note << ": " << measured << " Hz";
+        EXPECT_NEAR (1200.0 * std::log2 (measured / expected), 0.0, 5.0)
+            << "note " << note << ": " << measured << " Hz";
     }
 }
 
 TEST (Playback, SequencerHitsTheSixteenthGridWhileTheHostPlaysAndNothingWhileStopped)
 {
-    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    for (const double rate : {44100.0, 48000.0, 96000.0})
     {
-        for (const double bpm : { 95.0, 120.0, 160.0 })
+        for (const double bpm : {95.0, 120.0, 160.0})
         {
             auto plugin = e2e::loadOrnex (rate, 512);
             ASSERT_NE (plugin, nullptr);
             setDryShortHit (*plugin);
-            const auto output = e2e::render (*plugin, rate, 512, (int) rate * 2, {}, { bpm, true });
+            const auto output = e2e::render (*plugin, rate, 512, (int)rate * 2, {}, {bpm, true});
             const auto hits = onsets (output);
             const double sixteenth = rate * 60.0 / bpm / 4.0;
             ASSERT_GE (hits.size(), 8u) << rate << " Hz, " << bpm << " BPM";
@@ -124,7 +132,7 @@ TEST (Playback, SequencerHitsTheSixteenthGridWhileTheHostPlaysAndNothingWhileSto
             auto stopped = e2e::loadOrnex (rate, 512);
             ASSERT_NE (stopped, nullptr);
             setDryShortHit (*stopped);
-            EXPECT_EQ (peak (e2e::render (*stopped, rate, 512, (int) rate, {}, { bpm, false }), 0, (int) rate), 0.0f);
+            EXPECT_EQ (peak (e2e::render (*stopped, rate, 512, (int)rate, {}, {bpm, false}), 0, (int)rate), 0.0f);
         }
     }
 }
@@ -137,7 +145,7 @@ TEST (Playback, FreeClockRunsAtTheManualTempoWithDawSyncOff)
     e2e::setPlainValue (*plugin, "daw_sync", "off");
     e2e::setPlainValue (*plugin, "manual_play", "on");
     e2e::setPlainValue (*plugin, "manual_tempo", "140");
-    const auto output = e2e::render (*plugin, 48000.0, 512, 96000, {}, { 90.0, true });
+    const auto output = e2e::render (*plugin, 48000.0, 512, 96000, {}, {90.0, true});
     const auto hits = onsets (output);
     const double sixteenth = 48000.0 * 60.0 / 140.0 / 4.0;
     ASSERT_GE (hits.size(), 10u);
@@ -190,7 +198,7 @@ TEST (Playback, LoopJumpRestartsThePatternAndStopSilencesIt)
     const auto hits = onsets (output);
     ASSERT_EQ (hits.size(), 4u);
     for (size_t k = 0; k < hits.size(); ++k)
-        EXPECT_NEAR (hits[k], (double) k * passSamples, 250.0) << "pass " << k;
+        EXPECT_NEAR (hits[k], (double)k * passSamples, 250.0) << "pass " << k;
     EXPECT_EQ (peak (output, 4 * passSamples, passSamples), 0.0f);
 }
 

@@ -23,7 +23,8 @@ public:
 juce::RangedAudioParameter* parameter (juce::AudioProcessor& processor, const juce::String& id)
 {
     for (auto* p : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr && ranged->getParameterID() == id)
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+            ranged != nullptr && ranged->getParameterID() == id)
             return ranged;
     return nullptr;
 }
@@ -71,9 +72,9 @@ TEST (RealtimeSafety, ProcessBlockNeverAllocatesLocksOrWaits)
     midi.ensureSize (4096);
     juce::Random random (77);
     auto& parameters = processor.getParameters();
-    const juce::uint8 sysex[] = { 0xF0, 0x7E, 0x7F, 0x09, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0xF7 };
+    const juce::uint8 sysex[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0xF7};
 
-    for (auto* cable : { "patch1_source", "patch2_source" })
+    for (auto* cable : {"patch1_source", "patch2_source"})
         parameter (processor, cable)->setValueNotifyingHost (0.9f);
     parameter (processor, "trig_flam")->setValueNotifyingHost (1.0f);
 
@@ -82,19 +83,19 @@ TEST (RealtimeSafety, ProcessBlockNeverAllocatesLocksOrWaits)
     for (int block = 0; block < 3000; ++block)
     {
         const int n = 1 + random.nextInt (1024);
-        float* channels[2] = { storage.getWritePointer (0), storage.getWritePointer (1) };
+        float* channels[2] = {storage.getWritePointer (0), storage.getWritePointer (1)};
         juce::AudioBuffer<float> buffer (channels, 2, n);
 
         midi.clear();
         for (int e = random.nextInt (4); --e >= 0;)
         {
             const int at = random.nextInt (n);
-            const juce::uint8 note = (juce::uint8) random.nextInt (128);
-            const juce::uint8 events[][3] = { { 0x90, note, 100 }, { 0x80, note, 0 }, { 0xB0, 1, 64 }, { 0xB0, 123, 0 } };
+            const juce::uint8 note = (juce::uint8)random.nextInt (128);
+            const juce::uint8 events[][3] = {{0x90, note, 100}, {0x80, note, 0}, {0xB0, 1, 64}, {0xB0, 123, 0}};
             midi.addEvent (events[random.nextInt (4)], 3, at);
         }
         if (block % 97 == 0)
-            midi.addEvent (sysex, (int) sizeof (sysex), 0);
+            midi.addEvent (sysex, (int)sizeof (sysex), 0);
 
         for (int k = 0; k < 4; ++k)
             parameters[random.nextInt (parameters.size())]->setValueNotifyingHost (random.nextFloat());

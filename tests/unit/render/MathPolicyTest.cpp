@@ -26,13 +26,13 @@ Settings benchmarkPatch (int which)
             p.setParameterById ("trig_flam", 1.0f);
             p.setParameterById ("sh_rate", 1.0f);
             p.setParameterById ("sh2_rate", 1.0f);
-            const int sources[8] = { 17, 18, 3, 4, 7, 10, 1, 9 };
-            const int destinations[8] = { 9, 1, 14, 10, 7, 18, 2, 13 };
+            const int sources[8] = {17, 18, 3, 4, 7, 10, 1, 9};
+            const int destinations[8] = {9, 1, 14, 10, 7, 18, 2, 13};
             for (int c = 0; c < 8; ++c)
             {
                 const auto n = juce::String (c + 1);
-                p.setParameterById ("patch" + n + "_source", (float) sources[c]);
-                p.setParameterById ("patch" + n + "_destination", (float) destinations[c]);
+                p.setParameterById ("patch" + n + "_source", (float)sources[c]);
+                p.setParameterById ("patch" + n + "_destination", (float)destinations[c]);
                 p.setParameterById ("patch" + n + "_amount", 0.7f);
             }
         };

@@ -37,12 +37,15 @@ struct MidiEvent
 
 inline MidiEvent noteOn (juce::int64 sample, int note, int velocity = 100)
 {
-    return { sample, { 0x90, (juce::uint8) note, (juce::uint8) velocity } };
+    return {sample, {0x90, (juce::uint8)note, (juce::uint8)velocity}};
 }
-inline MidiEvent noteOff (juce::int64 sample, int note) { return { sample, { 0x80, (juce::uint8) note, 0 } }; }
+inline MidiEvent noteOff (juce::int64 sample, int note)
+{
+    return {sample, {0x80, (juce::uint8)note, 0}};
+}
 inline MidiEvent controller (juce::int64 sample, int number, int value)
 {
-    return { sample, { 0xB0, (juce::uint8) number, (juce::uint8) value } };
+    return {sample, {0xB0, (juce::uint8)number, (juce::uint8)value}};
 }
 
 inline juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, const juce::String& id)
@@ -93,19 +96,19 @@ inline juce::AudioBuffer<float> render (KVQuorbelAudioProcessor& processor, cons
     processor.pullParameterSnapshot();
     processor.prepareToPlay (settings.sampleRate, 512);
 
-    juce::AudioBuffer<float> output (settings.channels, (int) settings.numSamples);
+    juce::AudioBuffer<float> output (settings.channels, (int)settings.numSamples);
     output.clear();
     juce::AudioBuffer<float> block (settings.channels, 4096);
     juce::MidiBuffer midi;
 
     for (juce::int64 start = 0; start < settings.numSamples;)
     {
-        const int n = (int) std::min<juce::int64> (settings.blockSize (start), settings.numSamples - start);
+        const int n = (int)std::min<juce::int64> (settings.blockSize (start), settings.numSamples - start);
         if (settings.beforeBlock)
             settings.beforeBlock (processor, start);
 
         auto transport = settings.transport;
-        double ppq = transport.startPpq + (double) start / settings.sampleRate * transport.bpm / 60.0;
+        double ppq = transport.startPpq + (double)start / settings.sampleRate * transport.bpm / 60.0;
         if (settings.transportAt)
             settings.transportAt (transport, ppq, start);
         playHead.position = {};
@@ -118,12 +121,12 @@ inline juce::AudioBuffer<float> render (KVQuorbelAudioProcessor& processor, cons
         midi.clear();
         for (const auto& event : settings.midi)
             if (event.sample >= start && event.sample < start + n)
-                midi.addEvent (event.bytes.data(), (int) event.bytes.size(), (int) (event.sample - start));
+                midi.addEvent (event.bytes.data(), (int)event.bytes.size(), (int)(event.sample - start));
 
         block.setSize (settings.channels, n, false, false, true);
         processor.processBlock (block, midi);
         for (int c = 0; c < settings.channels; ++c)
-            output.copyFrom (c, (int) start, block, c, 0, n);
+            output.copyFrom (c, (int)start, block, c, 0, n);
         start += n;
     }
 
@@ -136,7 +139,7 @@ inline bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffe
     if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
         return false;
     for (int c = 0; c < a.getNumChannels(); ++c)
-        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t)a.getNumSamples()) != 0)
             return false;
     return true;
 }
@@ -145,7 +148,7 @@ inline double rms (const float* data, int numSamples)
 {
     double sum = 0.0;
     for (int i = 0; i < numSamples; ++i)
-        sum += (double) data[i] * data[i];
+        sum += (double)data[i] * data[i];
     return numSamples > 0 ? std::sqrt (sum / numSamples) : 0.0;
 }
 

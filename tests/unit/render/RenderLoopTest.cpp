@@ -14,17 +14,17 @@ void applyBusyPatch (KVQuorbelAudioProcessor& p)
     setParameter (p, "sh_rate", 1.0f);
     setParameter (p, "sh2_rate", 0.9f);
     setParameter (p, "tube_gain", 0.6f);
-    const std::pair<int, int> cables[] = { { 17, 14 }, { 18, 13 }, { 4, 5 }, { 3, 6 }, { 17, 9 }, { 10, 18 } };
+    const std::pair<int, int> cables[] = {{17, 14}, {18, 13}, {4, 5}, {3, 6}, {17, 9}, {10, 18}};
     for (int c = 0; c < 6; ++c)
     {
         const auto n = juce::String (c + 1);
-        setParameter (p, "patch" + n + "_source", (float) cables[c].first);
-        setParameter (p, "patch" + n + "_destination", (float) cables[c].second);
+        setParameter (p, "patch" + n + "_source", (float)cables[c].first);
+        setParameter (p, "patch" + n + "_destination", (float)cables[c].second);
         setParameter (p, "patch" + n + "_amount", c % 2 == 0 ? 0.7f : -0.6f);
     }
     for (int s = 1; s <= 8; ++s)
     {
-        setParameter (p, "seq_ratchet" + juce::String (s), (float) (1 + s % 4));
+        setParameter (p, "seq_ratchet" + juce::String (s), (float)(1 + s % 4));
         setParameter (p, "seq_slide" + juce::String (s), s % 2 == 0 ? 1.0f : 0.0f);
         setParameter (p, "seq_probability" + juce::String (s), s == 3 ? 50.0f : 100.0f);
     }
@@ -35,8 +35,8 @@ Settings playingScenario (bool busy)
     Settings settings;
     settings.sampleRate = 44100.0;
     settings.numSamples = 44100 * 2;
-    settings.midi = { noteOn (3000, 48), noteOff (9000, 48), noteOn (20011, 67, 40), controller (30000, 1, 90),
-                      noteOn (50000, 55, 127), controller (70000, 123, 0) };
+    settings.midi = {noteOn (3000, 48),         noteOff (9000, 48),      noteOn (20011, 67, 40),
+                     controller (30000, 1, 90), noteOn (50000, 55, 127), controller (70000, 123, 0)};
     if (busy)
         settings.configure = applyBusyPatch;
     return settings;
@@ -45,13 +45,13 @@ Settings playingScenario (bool busy)
 
 TEST (RenderLoop, OutputDoesNotDependOnBlockSize)
 {
-    for (const bool busy : { false, true })
+    for (const bool busy : {false, true})
     {
         KVQuorbelAudioProcessor reference;
         const auto expected = render (reference, playingScenario (busy));
         ASSERT_GT (peak (expected, 0, expected.getNumSamples()), 0.01f);
 
-        for (const int blockSize : { 1, 64, 441, 512 })
+        for (const int blockSize : {1, 64, 441, 512})
         {
             auto settings = playingScenario (busy);
             settings.blockSize = [blockSize] (juce::int64) { return blockSize; };
@@ -70,7 +70,7 @@ TEST (RenderLoop, TwoFreshInstancesRenderIdentically)
 
 TEST (RenderLoop, RandomAutomationAndMidiStayFiniteAndBounded)
 {
-    for (const int channels : { 1, 2 })
+    for (const int channels : {1, 2})
     {
         KVQuorbelAudioProcessor processor;
         juce::Random random (channels * 1234);
@@ -138,9 +138,9 @@ TEST (RenderLoop, MonoOutputIsTheStereoLeftAndTheValveTellsChannelsApart)
 
 TEST (RenderLoop, SequencerPlaysOnTheSixteenthGridAtEveryRate)
 {
-    for (const double rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    for (const double rate : {22050.0, 44100.0, 48000.0, 96000.0, 192000.0})
     {
-        for (const double bpm : { 90.0, 120.0, 174.0 })
+        for (const double bpm : {90.0, 120.0, 174.0})
         {
             KVQuorbelAudioProcessor processor;
             Settings settings;
@@ -161,7 +161,7 @@ TEST (RenderLoop, SequencerPlaysOnTheSixteenthGridAtEveryRate)
             const double sixteenth = rate * 60.0 / bpm / 4.0;
             ASSERT_GE (advances.size(), 4u) << rate << " Hz, " << bpm << " BPM";
             for (size_t k = 0; k < advances.size(); ++k)
-                EXPECT_NEAR ((double) advances[k], std::ceil (k * sixteenth - 1.0e-6), 1.0)
+                EXPECT_NEAR ((double)advances[k], std::ceil (k * sixteenth - 1.0e-6), 1.0)
                     << rate << " Hz, " << bpm << " BPM, hit " << k;
             EXPECT_GT (peak (output, 0, output.getNumSamples()), 0.01f);
         }
@@ -174,7 +174,7 @@ TEST (RenderLoop, StoppedHostPlaysNothingAndFreeClockRunsWithManualPlay)
     Settings settings;
     settings.transport.playing = false;
     settings.numSamples = 50400;
-    EXPECT_LT (peak (render (stopped, settings), 0, (int) settings.numSamples), 1.0e-4f);
+    EXPECT_LT (peak (render (stopped, settings), 0, (int)settings.numSamples), 1.0e-4f);
     EXPECT_EQ (stopped.getSeqPulseCount (0), 0);
 
     KVQuorbelAudioProcessor free;
@@ -185,21 +185,21 @@ TEST (RenderLoop, StoppedHostPlaysNothingAndFreeClockRunsWithManualPlay)
         setParameter (p, "manual_tempo", 150.0f);
     };
     const auto output = render (free, settings);
-    EXPECT_GT (peak (output, 0, (int) settings.numSamples), 0.01f);
+    EXPECT_GT (peak (output, 0, (int)settings.numSamples), 0.01f);
     // 1.05 s at 150 BPM: the free clock's first sixteenth ends 0.1 s after the start.
     EXPECT_EQ (free.getSeqPulseCount (0), 10);
 }
 
 TEST (RenderLoop, NoteSoundsFromItsExactSample)
 {
-    for (const int position : { 0, 100, 511, 512, 700 })
+    for (const int position : {0, 100, 511, 512, 700})
     {
         KVQuorbelAudioProcessor processor;
         Settings settings;
         settings.transport.present = false;
         settings.numSamples = 4096;
         settings.configure = [] (KVQuorbelAudioProcessor& p) { setParameter (p, "tube_gain", 0.0f); };
-        settings.midi = { noteOn (position, 60) };
+        settings.midi = {noteOn (position, 60)};
         const auto output = render (processor, settings);
         if (position > 0)
             EXPECT_EQ (peak (output, 0, position), 0.0f) << position;
@@ -217,14 +217,14 @@ TEST (RenderLoop, MidiReleasesOnlyTheHeldNoteAndControllersAct)
         bool soundsLate; // gate still open after 30000 samples keeps a long VCA note alive
     };
     const Case cases[] = {
-        { "held", { noteOn (0, 60) }, true },
-        { "note off", { noteOn (0, 60), noteOff (1000, 60) }, false },
-        { "velocity 0", { noteOn (0, 60), noteOn (1000, 60, 0) }, false },
-        { "other note off", { noteOn (0, 60), noteOff (1000, 61) }, true },
-        { "all notes off", { noteOn (0, 60), controller (1000, 123, 0) }, false },
-        { "all sound off", { noteOn (0, 60), controller (1000, 120, 0) }, false },
-        { "volume controller", { noteOn (0, 60), controller (1000, 7, 0) }, true },
-        { "pitch bend", { noteOn (0, 60), { 1000, { 0xE0, 0, 0 } } }, true },
+        {"held", {noteOn (0, 60)}, true},
+        {"note off", {noteOn (0, 60), noteOff (1000, 60)}, false},
+        {"velocity 0", {noteOn (0, 60), noteOn (1000, 60, 0)}, false},
+        {"other note off", {noteOn (0, 60), noteOff (1000, 61)}, true},
+        {"all notes off", {noteOn (0, 60), controller (1000, 123, 0)}, false},
+        {"all sound off", {noteOn (0, 60), controller (1000, 120, 0)}, false},
+        {"volume controller", {noteOn (0, 60), controller (1000, 7, 0)}, true},
+        {"pitch bend", {noteOn (0, 60), {1000, {0xE0, 0, 0}}}, true},
     };
     for (const auto& c : cases)
     {
@@ -260,7 +260,7 @@ TEST (RenderLoop, ModWheelReachesItsCable)
         Settings settings;
         settings.transport.present = false;
         settings.numSamples = 8000;
-        settings.midi = { controller (0, 1, wheel), noteOn (10, 60) };
+        settings.midi = {controller (0, 1, wheel), noteOn (10, 60)};
         settings.configure = [] (KVQuorbelAudioProcessor& p)
         {
             setParameter (p, "patch1_source", 16.0f);
@@ -280,7 +280,7 @@ TEST (RenderLoop, EmptyBlocksAndChannelLessBuffersConsumeNothingAndStayQuiet)
     processor.prepareToPlay (48000.0, 0);
     processor.prepareToPlay (48000.0, -64);
     juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 0);
 
     // A block of no samples still takes the note (at its clamped position) but renders
     // nothing and leaves the sequencer restart for the next block with samples.
