@@ -108,8 +108,7 @@ void KVQuorbelAudioProcessor::triggerSequencerStep (int step)
     inputs.previousSlide = seqSlide[inputs.previous].load();
     inputs.oldPitchOffset = {seqPitchOffset[0], seqPitchOffset[1]};
 
-    // Cancel the previous step's sub-hits before anything of the new step happens.
-    stepTrigger.ratchetRemaining = stepTrigger.ratchetCountdown = 0;
+    // The step trigger cancels the previous step's sub-hits itself.
     selectSequencerStep (step);
 
     inputs.newPitchOffset = {seqPitchOffset[0], seqPitchOffset[1]};
