@@ -4,12 +4,13 @@
 #include <cstdint>
 #include <cstring>
 
-// The engine's hot transcendental functions. By default they are approximations whose
-// error stays far below what the rendered output can show (a test compares whole renders
-// against the standard functions and requires -80 dB); building with
-// ORNEX_STANDARD_MATH=1 compiles the standard library functions in instead. The
-// exponential is exact to 3e-10, so even as a frequency its error would take hours to
-// add up to an audible phase.
+// The engine's hot transcendental functions (tanh, exp, exp2, sin). By default they are
+// approximations whose error stays far below what the output can show: a test compares
+// whole renders with the standard functions and requires the difference to stay 80 dB
+// down. Building with ORNEX_STANDARD_MATH=1 makes the standard library functions the
+// default instead. The exponential is exact to 3e-10, so even as a frequency its error
+// would take hours to add up to an audible phase. It does not approximate anything
+// outside the per-sample paths (coefficients, pitch ratios).
 namespace KVFastMath
 {
 #ifndef ORNEX_STANDARD_MATH
