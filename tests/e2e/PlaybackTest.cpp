@@ -3,6 +3,8 @@
 
 #include "E2ETestSupport.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include <cmath>
 #include <vector>
 
@@ -218,4 +220,45 @@ TEST (Playback, ModWheelArrivesThroughTheWrappersControllerParameters)
     };
     EXPECT_GT (levelWithWheel (0), 0.01f);
     EXPECT_LT (levelWithWheel (127), 1.0e-6f);
+}
+
+TEST (Playback, HostToolRendersNotesAndTheDemoSequence)
+{
+    e2e::ScopedTemporaryHome home;
+    const auto readWav = [] (const juce::File& file)
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            wav.createReaderFor (file.createInputStream().release(), true));
+        juce::AudioBuffer<float> audio;
+        if (reader != nullptr)
+        {
+            audio.setSize ((int)reader->numChannels, (int)reader->lengthInSamples);
+            reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+        }
+        return audio;
+    };
+    const auto run = [] (juce::StringArray arguments)
+    {
+        arguments.insert (0, ORNEX_HOST_PROGRAM);
+        juce::ChildProcess process;
+        return process.start (arguments) && process.waitForProcessToFinish (60000) && process.getExitCode() == 0;
+    };
+
+    const auto notes = home.getFolder().getChildFile ("notes.wav");
+    ASSERT_TRUE (run ({"render", ORNEX_VST3_BUNDLE, "--out", notes.getFullPathName(), "--seconds", "1", "--set",
+                       "tube_gain=0", "--note", "60@0.5:100:0.2"}));
+    const auto noteAudio = readWav (notes);
+    ASSERT_EQ (noteAudio.getNumSamples(), 48000);
+    EXPECT_EQ (peak (noteAudio, 0, 24000), 0.0f);
+    EXPECT_GT (peak (noteAudio, 24000, 4800), 0.01f);
+
+    // The README's demo: the init sound played by the internal sequencer at 120 BPM.
+    const auto demo = home.getFolder().getChildFile ("demo.wav");
+    ASSERT_TRUE (run (
+        {"render", ORNEX_VST3_BUNDLE, "--out", demo.getFullPathName(), "--seconds", "2", "--tempo", "120", "--play"}));
+    const auto demoAudio = readWav (demo);
+    ASSERT_EQ (demoAudio.getNumSamples(), 96000);
+    for (int sixteenth = 0; sixteenth < 16; ++sixteenth)
+        EXPECT_GT (peak (demoAudio, sixteenth * 6000, 1000), 0.005f) << "sixteenth " << sixteenth;
 }
