@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/KVEngineMath.h"
+#include "engine/KVFastMath.h"
 
 #include <cmath>
 
@@ -67,8 +68,8 @@ struct KVEnvelopeGenerator
             {
                 const double ka = -(4.5 + 5.5 * curve);
                 const double c = clampOrLow (phase, 0.0, 1.0);
-                const double e = std::exp (ka);
-                const double shape = 1.0 - e > 1e-12 ? (1.0 - std::exp (ka * c)) / (1.0 - e) : c;
+                const double e = KVFastMath::exp (ka);
+                const double shape = 1.0 - e > 1e-12 ? (1.0 - KVFastMath::exp (ka * c)) / (1.0 - e) : c;
                 output = startLevel + (1.0 - startLevel) * shape;
             }
         }
@@ -84,9 +85,9 @@ struct KVEnvelopeGenerator
             {
                 const double kd = -(4.0 + 5.0 * curve);
                 const double c = clampOrLow (phase, 0.0, 1.0);
-                const double e = std::exp (kd);
+                const double e = KVFastMath::exp (kd);
                 const double f =
-                    1.0 - e > 1e-12 ? clampOrLow ((std::exp (kd * c) - e) / (1.0 - e), 0.0, 1.0) : 1.0 - c;
+                    1.0 - e > 1e-12 ? clampOrLow ((KVFastMath::exp (kd * c) - e) / (1.0 - e), 0.0, 1.0) : 1.0 - c;
                 output = f * startLevel;
             }
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/KVEngineMath.h"
+#include "engine/KVFastMath.h"
 
 #include <array>
 #include <cmath>
@@ -56,6 +57,7 @@ struct KVLadderFilter
     static constexpr double minCutoff = 20.0;
     static constexpr double maxCutoff = 18000.0;
     static constexpr double fullResonanceCutoffScale = 0.6171875;
+    static constexpr double logFullResonanceCutoffScale = -0.48258241145259567; // ln 0.6171875
     static constexpr double maxStageGain = 0.98;
 
     double sampleRate = 44100.0;
@@ -158,7 +160,12 @@ struct KVLadderFilter
 
         const double r = clampOrLow (res, 0.0, 1.0);
         const double s = r * r * (3.0 - 2.0 * r);
-        double fc = std::exp2 (cutoffModulation) * currentCutoff * std::pow (fullResonanceCutoffScale, s);
+        // 2^modulation x 0.6171875^s, approximated as one exponential.
+        double fc = KVFastMath::useStandardFunctions
+                        ? std::exp2 (cutoffModulation) * currentCutoff * std::pow (fullResonanceCutoffScale, s)
+                        : KVFastMath::approximateExp (cutoffModulation * 0.6931471805599453
+                                                      + s * logFullResonanceCutoffScale)
+                              * currentCutoff;
         // Written so that a NaN cutoff also lands on the floor.
         if (!(fc >= minCutoff))
             fc = minCutoff;
@@ -178,7 +185,7 @@ struct KVLadderFilter
         t.driveAmount = driveAmount;
         t.inputScale = 1.0 - 0.22 * a;
         t.shaperDrive = 1.0 + 1.65 * driveAmount;
-        t.shaperNormaliser = std::tanh (t.shaperDrive);
+        t.shaperNormaliser = KVFastMath::tanh (t.shaperDrive);
         t.dryWeight = 1.0 - 0.72 * driveAmount;
         t.shapedWeight = 0.72 * driveAmount;
         t.lowpassWeight = 0.14 * driveAmount;
@@ -206,19 +213,19 @@ struct KVLadderFilter
         inputLowpass += (scaled - inputLowpass) * inputLowpassCoefficient;
 
         const double shaped =
-            t.shaperNormaliser > 1e-6 ? std::tanh (t.shaperDrive * scaled) / t.shaperNormaliser : scaled;
+            t.shaperNormaliser > 1e-6 ? KVFastMath::tanh (t.shaperDrive * scaled) / t.shaperNormaliser : scaled;
         double u = t.dryWeight * scaled + t.shapedWeight * shaped + t.lowpassWeight * inputLowpass;
         // The feedback reads the fourth stage before this step updates it.
-        u = u + t.evenWeight * (u * u - 0.25) - t.feedback * std::tanh (t.feedbackDrive * stageOutputs[3]) -
+        u = u + t.evenWeight * (u * u - 0.25) - t.feedback * KVFastMath::tanh (t.feedbackDrive * stageOutputs[3]) -
             t.outputFeedback * lastOutput;
 
         const double g = t.stageGain;
         const double* k = t.stageDrives;
-        stageOutputs[0] += g * (std::tanh (k[0] * u) - std::tanh (k[0] * stageOutputs[0]));
-        stageOutputs[1] += g * (std::tanh (k[1] * stageOutputs[0]) - std::tanh (k[1] * stageOutputs[1]));
-        stageOutputs[2] += g * (std::tanh (k[2] * stageOutputs[1]) - std::tanh (k[2] * stageOutputs[2]));
-        stageOutputs[3] += g * (std::tanh (k[3] * stageOutputs[2]) - std::tanh (k[3] * stageOutputs[3]));
+        stageOutputs[0] += g * (KVFastMath::tanh (k[0] * u) - KVFastMath::tanh (k[0] * stageOutputs[0]));
+        stageOutputs[1] += g * (KVFastMath::tanh (k[1] * stageOutputs[0]) - KVFastMath::tanh (k[1] * stageOutputs[1]));
+        stageOutputs[2] += g * (KVFastMath::tanh (k[2] * stageOutputs[1]) - KVFastMath::tanh (k[2] * stageOutputs[2]));
+        stageOutputs[3] += g * (KVFastMath::tanh (k[3] * stageOutputs[2]) - KVFastMath::tanh (k[3] * stageOutputs[3]));
 
-        return std::tanh (t.outputResonanceGain * stageOutputs[3] * t.outputDriveGainA * t.outputDriveGainB);
+        return KVFastMath::tanh (t.outputResonanceGain * stageOutputs[3] * t.outputDriveGainA * t.outputDriveGainB);
     }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/KVEngineMath.h"
+#include "engine/KVFastMath.h"
 
 #include <cmath>
 
@@ -110,10 +111,10 @@ struct KVTubeStage
     // p > n saturates the positive half harder.
     static double tubeSaturate (double x, double p, double n, double b) noexcept
     {
-        const double positiveNorm = std::fmax (1.0 - std::exp (-p), 1e-9);
+        const double positiveNorm = std::fmax (1.0 - KVFastMath::exp (-p), 1e-9);
         const double u = x + b;
-        const double shaped = u >= 0.0 ? (1.0 - std::exp (-p * u)) / positiveNorm
-                                       : -(1.0 - std::exp (n * u)) / std::fmax (1.0 - std::exp (-n), 1e-9);
-        return shaped - (1.0 - std::exp (-p * b)) / positiveNorm;
+        const double shaped = u >= 0.0 ? (1.0 - KVFastMath::exp (-p * u)) / positiveNorm
+                                       : -(1.0 - KVFastMath::exp (n * u)) / std::fmax (1.0 - KVFastMath::exp (-n), 1e-9);
+        return shaped - (1.0 - KVFastMath::exp (-p * b)) / positiveNorm;
     }
 };

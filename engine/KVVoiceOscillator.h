@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/KVEngineMath.h"
+#include "engine/KVFastMath.h"
 
 #include <cmath>
 #include <cstdint>
@@ -70,7 +71,7 @@ struct KVVoiceOscillator
         const double jitter = nextRandom();
         // Frequencies normally arrive clamped; a NaN from upstream would freeze the phase forever.
         const double base = clampOrLow (baseFrequency, minFrequency, maxFrequency);
-        const double f = base * std::exp2 ((0.008 * jitter + 0.45 * driftValue) / 1200.0);
+        const double f = base * KVFastMath::exp2 ((0.008 * jitter + 0.45 * driftValue) / 1200.0);
         const double inc = clampOrLow (f / sampleRate, 0.0, maxIncrement);
 
         double w;
@@ -134,8 +135,8 @@ struct KVVoiceOscillator
     static double triangleWave (double p, double f) noexcept
     {
         const double c = harmonicFade (f);
-        return 1.0 - 4.0 * std::abs (p - 0.5) + (0.055 * c + 0.035) * std::sin (twoPi * p) +
-               0.01 * std::sin (2.0 * twoPi * p + 0.11);
+        return 1.0 - 4.0 * std::abs (p - 0.5) + (0.055 * c + 0.035) * KVFastMath::sin (twoPi * p) +
+               0.01 * KVFastMath::sin (2.0 * twoPi * p + 0.11);
     }
 
     static double squareWave (double p, double inc, double duty, double f) noexcept
@@ -147,15 +148,15 @@ struct KVVoiceOscillator
             fallingEdge += 1.0;
         const double q = (p < d ? 1.0 : -1.0) + polyBlep (p, inc) - polyBlep (fallingEdge, inc);
         // Slightly unequal halves, as an analog comparator gives.
-        return q * (q >= 0.0 ? 0.985 : 1.015) + (0.055 * c + 0.025) * std::sin (twoPi * p);
+        return q * (q >= 0.0 ? 0.985 : 1.015) + (0.055 * c + 0.025) * KVFastMath::sin (twoPi * p);
     }
 
     static double sawWave (double p, double inc, double f) noexcept
     {
         const double c = harmonicFade (f);
-        return (2.0 * p - 1.0 - polyBlep (p, inc)) + (0.105 * c + 0.085) * std::sin (twoPi * p) +
-               0.026 * std::sin (2.0 * twoPi * p + 0.18) + 0.01 * std::sin (3.0 * twoPi * p - 0.11) +
-               0.035 * std::sin (twoPi * p + 0.65);
+        return (2.0 * p - 1.0 - polyBlep (p, inc)) + (0.105 * c + 0.085) * KVFastMath::sin (twoPi * p) +
+               0.026 * KVFastMath::sin (2.0 * twoPi * p + 0.18) + 0.01 * KVFastMath::sin (3.0 * twoPi * p - 0.11) +
+               0.035 * KVFastMath::sin (twoPi * p + 0.65);
     }
 
     double toneFilter (double x, double f) noexcept
@@ -171,7 +172,7 @@ struct KVVoiceOscillator
     double softClip (double x) noexcept
     {
         const double biased = x + 0.03 * (x * x - 0.333333333333); // small even-order colour
-        const double y = std::tanh (1.46 * (biased >= 0.0 ? 1.02 : 0.98) * biased) / softClipNormaliser;
+        const double y = KVFastMath::tanh (1.46 * (biased >= 0.0 ? 1.02 : 0.98) * biased) / softClipNormaliser;
         const double out = dcPole * mainTone.dcOutput + (y - mainTone.dcInput);
         mainTone.dcInput = y;
         mainTone.dcOutput = out;

@@ -6,6 +6,7 @@
 KVQuorbelAudioProcessor::KVQuorbelAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    connectEngine();
     createParameters();
 
     // The snapshot starts at the defaults, so this leaves every parameter at its default.
@@ -13,14 +14,6 @@ KVQuorbelAudioProcessor::KVQuorbelAudioProcessor()
 }
 
 KVQuorbelAudioProcessor::~KVQuorbelAudioProcessor() = default;
-
-void KVQuorbelAudioProcessor::prepareToPlay (double, int) {}
-
-void KVQuorbelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-    buffer.clear();
-}
 
 double KVQuorbelAudioProcessor::getTailLengthSeconds() const
 {

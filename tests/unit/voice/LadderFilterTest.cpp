@@ -221,6 +221,8 @@ TEST (LadderFilterResponse, FullResonanceSelfOscillatesWithinBounds)
 
 TEST (LadderFilterSteps, HoistedTermsChangeNoOutputBit)
 {
+    // Compared bit for bit with a reference built on the standard functions.
+    const KVFastMath::StandardFunctionsScope standardFunctions;
     const double sampleRate = 48000.0;
     auto filter = preparedFilter (sampleRate, {7000.0, 0.22, 1.55, 0.0});
     ReferenceLadder reference;

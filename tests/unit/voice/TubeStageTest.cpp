@@ -152,6 +152,8 @@ TEST (TubeStageThreshold, SwitchingInDoesNotResumeStaleMemory)
 
 TEST (TubeStageThreshold, SoundAboveTheThresholdIsUnchanged)
 {
+    // Compared bit for bit with a reference built on the standard functions.
+    const KVFastMath::StandardFunctionsScope standardFunctions;
     const auto in = voicetest::sine (180.0, 0.4, sampleRate, 3 * 48000, 0.05);
     auto alwaysOn = preparedStage (sampleRate, 0.5);
     ReferenceValve reference{

@@ -150,6 +150,8 @@ TEST (VoiceOscillatorOutput, DcBlockerLeavesNoOffset)
 
 TEST (VoiceOscillatorOutput, WaveShapesHoldTheirDesignedLevels)
 {
+    // Exact levels, so the standard sine rather than the approximated one.
+    const KVFastMath::StandardFunctionsScope standardFunctions;
     using Osc = KVVoiceOscillator;
     // Added partials fade out between 90 and 500 Hz.
     EXPECT_EQ (Osc::harmonicFade (90.0), 1.0);

@@ -1,0 +1,236 @@
+// The per-sample render loop of the mono voice: triggers, sample-and-hold, clock,
+// envelopes, patch bay, oscillators, noise, mixer, oversampled filter, low-pass gate and
+// VCA, then the valve stage for every output channel. It allocates nothing and locks
+// nothing; values that stay put for a call are read from the snapshot once.
+
+#include "processor/KVQuorbelAudioProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+inline float clampUnit (float x)
+{
+    return juce::jlimit (0.0f, 1.0f, x);
+}
+inline float clampBipolar (float x)
+{
+    return juce::jlimit (-1.0f, 1.0f, x);
+}
+} // namespace
+
+void KVQuorbelAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
+{
+    if (numSamples < 1)
+        return;
+
+    vco1.waveform = juce::jlimit (0, 2, vco1Wave.load());
+    vco2.waveform = juce::jlimit (0, 2, vco2Wave.load());
+
+    selectSequencerStep (displayedStep[0].load());
+
+    vco1LevelSmoother.setTargetValue (vco1Main.load());
+    vco2LevelSmoother.setTargetValue (vco2Main.load());
+    noiseLevelSmoother.setTargetValue (vco1Sub2Level.load());
+    vco1PitchEgAmountSmoother.setTargetValue (vco1Sub1Level.load());
+    vco2PitchEgAmountSmoother.setTargetValue (vco2Sub1Level.load());
+    fmAmountSmoother.setTargetValue (vco2Sub2Level.load());
+    masterVolumeSmoother.setTargetValue (masterVolume.load());
+    lpgBlendSmoother.setTargetValue (clampUnit (vcaLpgBlend.load()));
+
+    const double cutoff = filterCutoff.load();
+    const float resonance = filterResonance.load();
+    const float drive = filterDrive.load();
+    const float tubeAmount = tubeGain.load();
+    ladderFilter.targetCutoff = juce::jlimit (20.0, 18000.0, cutoff);
+    ladderFilter.targetResonance = juce::jlimit (0.0, 1.0, (double)resonance);
+    ladderFilter.targetDrive = juce::jlimit (0.5, 4.0, (double)drive);
+    tubeStage.targetAmount = juce::jlimit (0.0, 1.0, (double)tubeAmount);
+
+    vcfEnvelope.attackTime = juce::jlimit (0.00005, 5.0, (double)vcfAttack.load());
+    vcaEnvelope.attackTime = juce::jlimit (0.00005, 5.0, (double)vcaAttack.load());
+
+    // The decay bases stay unclamped: the modulation multiplies them before the clamp.
+    // The first sample of the call keeps the modulation the previous sample left, so a
+    // call boundary does not change the decay.
+    KVEnvelopeGenerator* const decayEnvelopes[4] = {&vco1PitchEnvelope, &vco2PitchEnvelope, &vcfEnvelope, &vcaEnvelope};
+    const double decayBases[4] = {vco1PitchEgDecay.load(), vco2PitchEgDecay.load(), vcfDecay.load(), vcaDecay.load()};
+    double decayTimes[4];
+    for (int e = 0; e < 4; ++e)
+    {
+        const float modulation = lastDecayModulation[e];
+        decayTimes[e] = juce::jlimit (0.001, 8.0, decayBases[e] * std::exp2 (4.0 * modulation));
+        decayEnvelopes[e]->decayTime = decayTimes[e];
+    }
+
+    const KVPatchCables cables = currentPatchCables();
+    // With no cable that connects a source to a destination every sum is 0.
+    bool anyCable = false;
+    for (size_t c = 0; c < (size_t)numPatchCables; ++c)
+        anyCable = anyCable || (cables.source[c] > 0 && cables.destination[c] > 0);
+
+    if (sequencerRestartRequest.exchange (false))
+        restartSequencer (startSample);
+
+    const bool advance1 = seqAdvanceRequest[0].exchange (false);
+    const bool advance2 = seqAdvanceRequest[1].exchange (false);
+    if (advance1 || advance2)
+        advanceSequencerManually (advance1, advance2);
+
+    for (auto& value : lfoValues)
+        value = 0.0f;
+
+    const double bpm = effectiveBpm;
+    sampleHold1.setUpCall ({shRate.load(), shSync.load(), shSlew.load()}, bpm);
+    sampleHold2.setUpCall ({sh2Rate.load(), sh2Sync.load(), sh2Slew.load()}, bpm);
+    sampleHold1.consumeRequests ([this] { return shLoop.load(); });
+    sampleHold2.consumeRequests ([this] { return sh2Loop.load(); });
+    const bool loop1 = shLoop.load(), loop2 = sh2Loop.load();
+    const int loopLength1 = shLoopLength.load(), loopLength2 = sh2LoopLength.load();
+
+    const float mixerNormaliser = 1.0f / std::tanh (1.15f);
+
+    // Settings read once per call.
+    const bool syncedToHost = dawSync.load();
+    const bool freeRunning = syncedToHost ? hostIsPlaying : manualPlay.load();
+    const double freeTempo = syncedToHost ? effectiveBpm : (double)manualTempo.load();
+    const float egAmount = vcfEgAmount.load();
+    const float tune1 = vco1Tune.load(), tune2 = vco2Tune.load();
+    const int root = scaleRoot.load(), mode = quantizeMode.load();
+    const int pitchRouting = seqPitchMod.load();
+    const int hardSyncSetting = vco2Sub2Div.load();
+    const int material = lpgMaterial.load();
+    const int note = pitchNoteNumber (heldNote, noteFrequency);
+    const int numChannels = buffer.getNumChannels();
+    float* const channelData[2] = {numChannels > 0 ? buffer.getWritePointer (0) : nullptr,
+                                   numChannels > 1 ? buffer.getWritePointer (1) : nullptr};
+
+    float glowPeak = 0.0f;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const int s = startSample + i;
+
+        tickTriggerQueue (bpm);
+
+        sampleHold1.processSample (loop1, loopLength1);
+        sampleHold2.processSample (loop2, loopLength2);
+        if (i == numSamples - 1)
+        {
+            sampleHold1.publishDisplayValue();
+            sampleHold2.publishDisplayValue();
+        }
+
+        // A stopped host with a position holds the clock still.
+        if (!hostPositionValid)
+            countPulses (rhythmClock.tickFree (freeRunning, freeTempo, KVRhythmClock::fixedDivisions,
+                                               KVRhythmClock::fixedToSeq1, KVRhythmClock::fixedToSeq2));
+        else if (hostIsPlaying)
+            countPulses (tickClockAtHostPosition (s * ppqPerSample + blockStartPpq));
+
+        tickRatchet();
+        tickTriggerGate();
+
+        const float vcfEg = vcfEnvelope.getNextSample();
+        const float vcaEg = vcaEnvelope.getNextSample();
+        const float pitchEg1 = vco1PitchEnvelope.getNextSample();
+        const float pitchEg2 = vco2PitchEnvelope.getNextSample();
+
+        KVPatchDestinationValues d;
+        if (anyCable)
+            evaluatePatchBay (d, currentPatchSources(), cables);
+
+        // Decay modulation takes effect from the next sample; the exp2 runs only when a
+        // modulation sum moved.
+        const float decayModulation[4] = {d.sum (5), d.sum (6), d.sum (13), d.sum (14)};
+        for (int e = 0; e < 4; ++e)
+        {
+            if (decayModulation[e] != lastDecayModulation[e])
+            {
+                lastDecayModulation[e] = decayModulation[e];
+                decayTimes[e] = juce::jlimit (0.001, 8.0, decayBases[e] * std::exp2 (4.0 * decayModulation[e]));
+            }
+            decayEnvelopes[e]->decayTime = decayTimes[e];
+        }
+
+        ladderFilter.cutoffModulation =
+            juce::jlimit (-6.0f, 6.0f, 5.0f * vcfEg * clampBipolar (egAmount + d.sum (12)) + 5.0f * d.sum (9));
+        ladderFilter.targetResonance = juce::jlimit (0.0f, 1.0f, resonance + 0.85f * d.sum (10));
+        ladderFilter.targetDrive = juce::jlimit (0.5f, 4.0f, drive + 2.5f * d.sum (11));
+        const float valveAmount = clampUnit (tubeAmount + d.sum (18));
+        tubeStage.targetAmount = valveAmount;
+
+        // Pitch: the step's Pitch Step modulation goes through the quantizer, the rest not.
+        const int step = juce::jlimit (0, 7, displayedStep[0].load());
+        const float pitchStep = 12.0f * d.pitchStepSum (step);
+        const float pitchStep1 = pitchRouting <= 0 ? pitchStep : 0.0f;
+        const float pitchStep2 = pitchRouting == 1 ? 0.0f : pitchStep;
+        const double ratio1 = pitchQuantizer[0].ratio (note, tune1 + seqPitchOffset[0] + pitchStep1, root, mode);
+        const double ratio2 = pitchQuantizer[1].ratio (note, tune2 + seqPitchOffset[1] + pitchStep2, root, mode);
+
+        KVPitchModulation pitch1;
+        pitch1.glide = stepTrigger.glide[0].getNextValue();
+        pitch1.envelopeAmount = vco1PitchEgAmountSmoother.getNextValue() + d.sum (3);
+        pitch1.envelope = pitchEg1;
+        pitch1.pitchModulation = d.sum (1);
+        vco1.baseFrequency = modulatedOscillatorFrequency (noteFrequency, ratio1, pitch1);
+        const auto out1 = vco1.generateSample();
+
+        if (out1.wrapped && hardSyncActive (hardSyncSetting, d.sum (19)))
+            vco2.mainPhase = 0.0;
+
+        KVPitchModulation pitch2;
+        pitch2.fmAmount = fmAmountSmoother.getNextValue() + d.sum (7);
+        pitch2.fmInput = out1.main;
+        pitch2.envelopeAmount = vco2PitchEgAmountSmoother.getNextValue() + d.sum (4);
+        pitch2.envelope = pitchEg2;
+        pitch2.pitchModulation = d.sum (2);
+        pitch2.glide = stepTrigger.glide[1].getNextValue();
+        vco2.baseFrequency = modulatedOscillatorFrequency (noteFrequency, ratio2, pitch2);
+        const auto out2 = vco2.generateSample();
+
+        lastVco1Sample = clampBipolar (out1.main);
+        lastVco2Sample = clampBipolar (out2.main);
+
+        const float vco1Level = clampUnit (vco1LevelSmoother.getNextValue() + d.sum (15));
+        const float vco2Level = clampUnit (vco2LevelSmoother.getNextValue() + d.sum (16));
+        const float noiseLevel = clampUnit (noiseLevelSmoother.getNextValue() + d.sum (8));
+
+        noiseRngState ^= noiseRngState << 13;
+        noiseRngState ^= noiseRngState >> 17;
+        noiseRngState ^= noiseRngState << 5;
+        const float white = (float)(noiseRngState / 4294967295.0 * 2.0 - 1.0);
+        noiseLowpass += (white - noiseLowpass) * 0.42;
+        const float noise = (float)(0.84 * white + 0.16 * noiseLowpass);
+        lastNoiseSample = clampBipolar (noise);
+
+        ladderFilter.smoothParameters();
+
+        const float mix =
+            KVFastMath::tanh (((vco2Level * out2.main + vco1Level * out1.main) * 0.68f + noiseLevel * noise * 0.44f) *
+                              1.15f) *
+            mixerNormaliser * 0.82f;
+
+        const float filtered = (float)ladderFilter.processHostSample (mix);
+        const float gate = lowPassGate.processSample (filtered, vcaEg, decayTimes[3], material);
+        const float amp = KVLowPassGate::blend (gate, filtered, vcaEg, lpgBlendSmoother.getNextValue());
+        const float velocityCurve = KVLowPassGate::velocityCurve (d.velocityStepSum (step), stepVelocity);
+        const float x = amp * velocityCurve * hitLevel * velocitySmoother.getNextValue() * 0.44f *
+                        masterVolumeSmoother.getNextValue() * juce::jlimit (0.0f, 2.0f, 1.0f + d.sum (17));
+
+        // The glow's square root is monotonic, so it is taken once for the call's peak.
+        for (int k = 0; k < numChannels; ++k)
+        {
+            const float sample = tubeStage.processSample (x, k);
+            glowPeak = std::max (glowPeak, std::abs (sample) * valveAmount * 2.4f);
+            if (k < 2)
+                channelData[k][s] = sample;
+            else
+                buffer.getWritePointer (k)[s] = sample;
+        }
+    }
+
+    const float glow = std::sqrt (clampUnit (glowPeak));
+    if (glow > 0.0f)
+        tubeGlowLevel.exchange (std::max (glow, tubeGlowLevel.load()));
+}

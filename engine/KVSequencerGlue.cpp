@@ -1,0 +1,125 @@
+// The processor's side of the step sequencer: which step is current, what a step does
+// when the clock reaches it, restarts, manual advances, the editor's pulse counters and
+// the host-synced clock's pre-roll. The clock and the step trigger only count and
+// decide; this is where their results reach the voice.
+
+#include "processor/KVQuorbelAudioProcessor.h"
+
+namespace
+{
+// A multiple of every step pattern's period (lengths 1..8, forward or reverse, and their
+// pendulums), in quarter notes: during a host's pre-roll the clock runs this far ahead,
+// so the pattern it plays there is in phase with bar 1.
+constexpr double preRollShiftQuarters = 840.0 * 64.0 / 4.0;
+
+// The clock's sixteenth boundaries sit 1e-10 quarter notes early.
+bool isPreRoll (double ppq)
+{
+    return ppq + 1.0e-10 < 0.0;
+}
+} // namespace
+
+void KVQuorbelAudioProcessor::selectSequencerStep (int index)
+{
+    const int step = KVSequencerStep::clampIndex (index, seq1Length.load());
+    const auto selected =
+        KVSequencerStep::fromValues (seq1Step[step].load(), seq2StepVelocity[step].load(), seqPitchMod.load());
+
+    seqPitchValue = selected.pitchValue;
+    seqPitchOffset[0] = selected.pitchOffset[0];
+    seqPitchOffset[1] = selected.pitchOffset[1];
+    stepVelocity = selected.velocity;
+
+    displayedStep[0].exchange (step);
+    displayedStep[1].exchange (step);
+
+    updateOscillatorPitch();
+}
+
+void KVQuorbelAudioProcessor::seekClockToHost (double ppq)
+{
+    clockInPreRoll = isPreRoll (ppq);
+    rhythmClock.seekToPosition (clockInPreRoll ? ppq + preRollShiftQuarters : ppq, KVRhythmClock::fixedDivisions,
+                                KVRhythmClock::fixedToSeq1, KVRhythmClock::fixedToSeq2);
+}
+
+KVClockTick KVQuorbelAudioProcessor::tickClockAtHostPosition (double ppq)
+{
+    // Where a pre-roll reaches bar 1 the positions are derived afresh, so the first
+    // sixteenth plays the step it would without a count-in.
+    const bool preRoll = isPreRoll (ppq);
+    if (clockInPreRoll && !preRoll)
+        seekClockToHost (ppq);
+    clockInPreRoll = preRoll;
+
+    return rhythmClock.tickHostSynced (preRoll ? ppq + preRollShiftQuarters : ppq, KVRhythmClock::fixedDivisions,
+                                       KVRhythmClock::fixedToSeq1, KVRhythmClock::fixedToSeq2);
+}
+
+void KVQuorbelAudioProcessor::restartSequencer (int startSample)
+{
+    rhythmClock.rewind();
+    clockInPreRoll = false;
+    releaseTriggerGate();
+    stepTrigger.restart();
+
+    seqAdvanceRequest[0].exchange (false);
+    seqAdvanceRequest[1].exchange (false);
+
+    if (dawSync.load() && hostPositionValid && hostIsPlaying)
+        seekClockToHost (startSample * ppqPerSample + blockStartPpq);
+
+    selectSequencerStep (rhythmClock.currentStep[0]);
+}
+
+void KVQuorbelAudioProcessor::advanceSequencerManually (bool advanceSeq1, bool advanceSeq2)
+{
+    const auto advanced = rhythmClock.advanceManually (advanceSeq1, advanceSeq2);
+    for (int s = 0; s < 2; ++s)
+        if (advanced[(size_t)s])
+            seqPulseCount[s].fetch_add (1);
+
+    selectSequencerStep (rhythmClock.currentStep[0]);
+    triggerGate (effectiveBpm,
+                 KVRhythmClock::shortestRoutedDivision (KVRhythmClock::fixedDivisions, KVRhythmClock::fixedToSeq1,
+                                                        KVRhythmClock::fixedToSeq2));
+}
+
+void KVQuorbelAudioProcessor::countPulses (const KVClockTick& tick)
+{
+    for (int k = 0; k < 8; ++k)
+        if (tick.rhythmTicked[(size_t)k])
+            rhythmPulseCount[k].fetch_add (1);
+
+    if (tick.seq1Advanced)
+        seqPulseCount[0].fetch_add (1);
+    if (tick.seq2Advanced)
+        seqPulseCount[1].fetch_add (1);
+
+    if (tick.seq1Advanced || tick.seq2Advanced)
+        triggerSequencerStep (tick.seq1Step);
+}
+
+void KVQuorbelAudioProcessor::triggerSequencerStep (int step)
+{
+    KVStepInputs inputs;
+    inputs.index = juce::jlimit (0, 7, step);
+    inputs.previous = juce::jlimit (0, 7, displayedStep[0].load());
+    inputs.previousSlide = seqSlide[inputs.previous].load();
+    inputs.oldPitchOffset = {seqPitchOffset[0], seqPitchOffset[1]};
+
+    // The step trigger cancels the previous step's sub-hits itself.
+    selectSequencerStep (step);
+
+    inputs.newPitchOffset = {seqPitchOffset[0], seqPitchOffset[1]};
+    inputs.probability = seqProbability[inputs.index].load();
+    inputs.ratchet = seqRatchet[inputs.index].load();
+    inputs.bpm = effectiveBpm;
+
+    if (!stepTrigger.triggerStep (inputs))
+        return;
+
+    hitLevel = 1.0f;
+    triggerGate (effectiveBpm, 1);
+    scheduleFlam (0);
+}

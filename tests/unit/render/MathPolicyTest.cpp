@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "RenderHarness.h"
+#include "engine/KVFastMath.h"
+
+using namespace render_test;
+
+namespace
+{
+// The benchmark's three patches, a few seconds each.
+Settings benchmarkPatch (int which)
+{
+    Settings settings;
+    settings.sampleRate = 48000.0;
+    settings.numSamples = 48000 * 4;
+    settings.blockSize = [] (juce::int64) { return 256; };
+    if (which == 1)
+    {
+        settings.configure = [] (KVQuorbelAudioProcessor& p)
+        {
+            for (int s = 1; s <= 8; ++s)
+            {
+                p.setParameterById ("seq_ratchet" + juce::String (s), 4.0f);
+                p.setParameterById ("seq_slide" + juce::String (s), 1.0f);
+            }
+            p.setParameterById ("trig_flam", 1.0f);
+            p.setParameterById ("sh_rate", 1.0f);
+            p.setParameterById ("sh2_rate", 1.0f);
+            const int sources[8] = {17, 18, 3, 4, 7, 10, 1, 9};
+            const int destinations[8] = {9, 1, 14, 10, 7, 18, 2, 13};
+            for (int c = 0; c < 8; ++c)
+            {
+                const auto n = juce::String (c + 1);
+                p.setParameterById ("patch" + n + "_source", (float)sources[c]);
+                p.setParameterById ("patch" + n + "_destination", (float)destinations[c]);
+                p.setParameterById ("patch" + n + "_amount", 0.7f);
+            }
+        };
+    }
+    if (which == 2)
+    {
+        settings.transport.playing = false;
+        settings.transport.bpm = 180.0;
+        for (int k = 0; k < 48; ++k)
+        {
+            const auto at = (juce::int64) (k * 48000.0 / 12.0);
+            settings.midi.push_back (noteOn (at, 36 + (k * 7) % 36));
+            settings.midi.push_back (noteOff (at + 2000, 36 + (k * 7) % 36));
+        }
+    }
+    return settings;
+}
+} // namespace
+
+// The approximated tanh and exp must leave the sound as the standard functions make it:
+// the difference of the two renders stays 80 dB below the reference.
+TEST (MathPolicy, ApproximationsStayEightyDecibelsBelowTheStandardRender)
+{
+    for (int which = 0; which < 3; ++which)
+    {
+        juce::AudioBuffer<float> reference;
+        {
+            const KVFastMath::StandardFunctionsScope standardFunctions;
+            KVQuorbelAudioProcessor referenceProcessor;
+            reference = render (referenceProcessor, benchmarkPatch (which));
+        }
+        KVQuorbelAudioProcessor fastProcessor;
+        const auto fast = render (fastProcessor, benchmarkPatch (which));
+
+        double difference = 0.0, level = 0.0;
+        for (int c = 0; c < reference.getNumChannels(); ++c)
+            for (int i = 0; i < reference.getNumSamples(); ++i)
+            {
+                const double r = reference.getSample (c, i);
+                difference += (fast.getSample (c, i) - r) * (fast.getSample (c, i) - r);
+                level += r * r;
+            }
+        ASSERT_GT (level, 0.0);
+        const double decibels = 10.0 * std::log10 (std::max (difference, 1.0e-300) / level);
+        std::printf ("patch %d: difference %.1f dB below the reference\n", which, -decibels);
+        EXPECT_LT (decibels, -80.0) << "patch " << which;
+    }
+}
