@@ -119,13 +119,19 @@ void expectSameSettings (juce::AudioProcessor& copy, juce::AudioProcessor& sourc
     {
         const auto id = hosting::ParameterAccess::vst3IdOf (*parameter);
         if (derived.count (id) == 0)
+        {
             EXPECT_EQ (actual.at (id), expected.at (id)) << context << ", " << parameter->getName (64);
+        }
     }
     EXPECT_EQ (actual.at (hostIdOf ("seq2_length")), expected.at (hostIdOf ("seq1_length"))) << context;
     EXPECT_EQ (actual.at (hostIdOf ("seq2_direction")), expected.at (hostIdOf ("seq1_direction"))) << context;
     for (const auto* heldOff : {"trig_repeat", "trig_burst", "trig_echo"})
+    {
         if (auto* parameter = e2e::findParameter (copy, heldOff))
+        {
             EXPECT_LT (parameter->getValue(), 0.5f) << context << ", " << heldOff;
+        }
+    }
 }
 
 juce::MemoryBlock withoutTrailer (const juce::MemoryBlock& componentState)

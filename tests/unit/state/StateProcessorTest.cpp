@@ -217,8 +217,10 @@ TEST (StateBlob, RandomSettingsSurviveTheRoundTrip)
         const auto copyParameters = copy.getParameters();
         for (int i = 0; i < sourceParameters.size(); ++i)
             if (derivedParameters.count (idOf (sourceParameters[i])) == 0)
+            {
                 EXPECT_FLOAT_EQ (copyParameters[i]->getValue(), sourceParameters[i]->getValue())
                     << "seed " << seed << ", " << idOf (sourceParameters[i]);
+            }
 
         EXPECT_EQ (copy.getSeq2Length(), source.getSeq1Length());
         EXPECT_EQ (copy.seq2LengthParam->get(), source.getSeq1Length());
@@ -258,9 +260,13 @@ TEST (StateBlob, CutBlobsKeepOrTakeTheAbsentValueOfEachMissingBlock)
             processor.pullParameterSnapshot();
             const auto loaded = fieldValues (KVProcessorState::capture (processor));
             for (const auto& row : stateLayout())
+            {
                 if (const auto expected = expectedAfterLoad (row, blocks, stored, current))
+                {
                     EXPECT_NEAR (loaded.at (row.field), *expected, fieldTolerance (processor, row.field, *expected))
                         << size << " bytes, " << row.field;
+                }
+            }
             EXPECT_EQ (processor.getCurrentPresetName().isEmpty(), size <= (size_t)KVProcessorState::fixedBytes)
                 << size;
         }
