@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <iterator>
+#include <type_traits>
 
 // The plug-in's host-facing parameter set as plain data: one row per parameter or
 // per numbered family, with id, display name, class, range and default. Everything
@@ -396,6 +397,27 @@ constexpr const KVParameterRow& parameterRow (KVParam key)
 constexpr const KVParameterRow& parameterRow (KVParameterRef ref)
 {
     return parameterRow (ref.row);
+}
+
+// A row's default as a value of type T (a switch is on from 0.5), for the family member index.
+template<typename T>
+constexpr T parameterDefault (KVParam key, int index = 0)
+{
+    const auto value = parameterRow (key).defaultAt (index);
+    if constexpr (std::is_same_v<T, bool>)
+        return value >= 0.5f;
+    else
+        return static_cast<T> (value);
+}
+
+// The defaults of a family's first N members, in number order.
+template<typename T, std::size_t N>
+constexpr std::array<T, N> parameterDefaults (KVParam key)
+{
+    std::array<T, N> values{};
+    for (std::size_t i = 0; i < N; ++i)
+        values[i] = parameterDefault<T> (key, static_cast<int> (i));
+    return values;
 }
 
 // Explicit orders over the rows. A span names up to three rows that alternate for the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/KVParameterTable.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -8,119 +10,120 @@
 class KVQuorbelAudioProcessor;
 
 // Every value the state blob stores, as it is stored: one member per field, in engine units
-// (loop lengths in steps, not choice indices). The member initialisers are the parameters'
-// defaults, which are also the values a load gives a missing block that does not keep the
-// current values. It knows nothing about the processor.
+// (loop lengths in steps, not choice indices). A parameter's member starts at its row's default,
+// which is also the value a load gives it when its block is missing and does not keep the current
+// values. It knows nothing about the processor.
 struct KVStateFields
 {
-    int vco1Wave = 0;
-    float vco1Main = 0.58f;
-    int vco1Sub1Div = 2;
-    float vco1Sub1Level = 0.72f;
-    int vco1Sub2Div = 3;
-    float vco1Sub2Level = 0.0f;
-    int vco2Wave = 0;
-    float vco2Tune = 7.0f;
-    float vco2Main = 0.44f;
-    int vco2Sub1Div = 2;
-    float vco2Sub1Level = 0.42f;
-    int vco2Sub2Div = 0;
-    float vco2Sub2Level = 0.0f;
+    int vco1Wave = parameterDefault<int> (KVParam::vco1Wave);
+    float vco1Main = parameterDefault<float> (KVParam::vco1Main);
+    int vco1Sub1Div = parameterDefault<int> (KVParam::vco1Sub1Div);
+    float vco1Sub1Level = parameterDefault<float> (KVParam::vco1Sub1Level);
+    int vco1Sub2Div = parameterDefault<int> (KVParam::vco1Sub2Div);
+    float vco1Sub2Level = parameterDefault<float> (KVParam::vco1Sub2Level);
+    int vco2Wave = parameterDefault<int> (KVParam::vco2Wave);
+    float vco2Tune = parameterDefault<float> (KVParam::vco2Tune);
+    float vco2Main = parameterDefault<float> (KVParam::vco2Main);
+    int vco2Sub1Div = parameterDefault<int> (KVParam::vco2Sub1Div);
+    float vco2Sub1Level = parameterDefault<float> (KVParam::vco2Sub1Level);
+    int vco2Sub2Div = parameterDefault<int> (KVParam::vco2Sub2Div);
+    float vco2Sub2Level = parameterDefault<float> (KVParam::vco2Sub2Level);
 
-    float filterCutoff = 7000.0f;
-    float filterResonance = 0.22f;
-    float filterDrive = 1.55f;
+    float filterCutoff = parameterDefault<float> (KVParam::filterCutoff);
+    float filterResonance = parameterDefault<float> (KVParam::filterResonance);
+    float filterDrive = parameterDefault<float> (KVParam::filterDrive);
 
-    float vcfEgAmount = 0.35f;
-    float vcfAttack = 0.0005f;
-    float vcfDecay = 0.18f;
-    float vcaAttack = 0.0005f;
-    float vcaDecay = 0.24f;
+    float vcfEgAmount = parameterDefault<float> (KVParam::vcfEgAmount);
+    float vcfAttack = parameterDefault<float> (KVParam::vcfAttack);
+    float vcfDecay = parameterDefault<float> (KVParam::vcfDecay);
+    float vcaAttack = parameterDefault<float> (KVParam::vcaAttack);
+    float vcaDecay = parameterDefault<float> (KVParam::vcaDecay);
 
-    float vco1Tune = 0.0f;
+    float vco1Tune = parameterDefault<float> (KVParam::vco1Tune);
     int legacyScale = 0; // older versions' scale choice; written as the quantize mode
 
-    bool manualPlay = false;
-    float manualTempo = 120.0f;
-    int seqOctaveRange = 0;
-    std::array<float, 8> seq1Step{0.0f, 0.25f, -0.2f, 0.4f, 0.1f, -0.35f, 0.3f, -0.1f};
-    std::array<float, 8> seq2Step{0.0f, -0.25f, 0.3f, 0.5f, -0.15f, 0.2f, -0.4f, 0.1f};
-    std::array<int, 8> rhythmDivision{2, 3, 3, 5, 5, 7, 8, 11};
-    std::array<bool, 8> rhythmToSeq1{true, true, false, false, false, false, false, false};
-    std::array<bool, 8> rhythmToSeq2{false, false, true, true, false, false, false, false};
+    bool manualPlay = parameterDefault<bool> (KVParam::manualPlay);
+    float manualTempo = parameterDefault<float> (KVParam::manualTempo);
+    int seqOctaveRange = parameterDefault<int> (KVParam::seqOctaveRange);
+    std::array<float, 8> seq1Step = parameterDefaults<float, 8> (KVParam::seq1Step);
+    std::array<float, 8> seq2Step = parameterDefaults<float, 8> (KVParam::seq2Step);
+    std::array<int, 8> rhythmDivision = parameterDefaults<int, 8> (KVParam::rhythmDivision);
+    std::array<bool, 8> rhythmToSeq1 = parameterDefaults<bool, 8> (KVParam::rhythmToSeq1);
+    std::array<bool, 8> rhythmToSeq2 = parameterDefaults<bool, 8> (KVParam::rhythmToSeq2);
 
-    bool dawSync = true;
+    bool dawSync = parameterDefault<bool> (KVParam::dawSync);
 
-    bool seq1AssignOsc = true;
-    bool seq1AssignSub1 = false;
-    bool seq1AssignSub2 = false;
-    bool seq2AssignOsc = true;
-    bool seq2AssignSub1 = false;
-    bool seq2AssignSub2 = false;
+    bool seq1AssignOsc = parameterDefault<bool> (KVParam::seq1AssignOsc);
+    bool seq1AssignSub1 = parameterDefault<bool> (KVParam::seq1AssignSub1);
+    bool seq1AssignSub2 = parameterDefault<bool> (KVParam::seq1AssignSub2);
+    bool seq2AssignOsc = parameterDefault<bool> (KVParam::seq2AssignOsc);
+    bool seq2AssignSub1 = parameterDefault<bool> (KVParam::seq2AssignSub1);
+    bool seq2AssignSub2 = parameterDefault<bool> (KVParam::seq2AssignSub2);
 
-    int scaleRoot = 0;
-    int quantizeMode = 0;
+    int scaleRoot = parameterDefault<int> (KVParam::scaleRoot);
+    int quantizeMode = parameterDefault<int> (KVParam::quantizeMode);
 
-    std::array<int, 8> patchSource{};
-    std::array<int, 8> patchDestination{};
-    std::array<float, 8> patchAmount{};
+    std::array<int, 8> patchSource = parameterDefaults<int, 8> (KVParam::patchSource);
+    std::array<int, 8> patchDestination = parameterDefaults<int, 8> (KVParam::patchDestination);
+    std::array<float, 8> patchAmount = parameterDefaults<float, 8> (KVParam::patchAmount);
 
-    float masterVolume = 1.0f;
+    float masterVolume = parameterDefault<float> (KVParam::masterVolume);
 
-    int seq1Length = 8;
-    int seq2Length = 8;
-    int seq1Direction = 0;
-    int seq2Direction = 0;
+    int seq1Length = parameterDefault<int> (KVParam::seq1Length);
+    int seq2Length = parameterDefault<int> (KVParam::seq2Length);
+    int seq1Direction = parameterDefault<int> (KVParam::seq1Direction);
+    int seq2Direction = parameterDefault<int> (KVParam::seq2Direction);
 
-    float warmth = 0.0f;
-    int warmthCharacter = 0;
-    float tubeGain = 0.0f;
+    float warmth = parameterDefault<float> (KVParam::warmth);
+    int warmthCharacter = parameterDefault<int> (KVParam::warmthCharacter);
+    float tubeGain = parameterDefault<float> (KVParam::tubeGain);
 
-    int seqNoteMin = -12;
-    int seqNoteMax = 12;
-    float vco1PitchEgDecay = 0.03f;
-    float vco2PitchEgDecay = 0.03f;
-    int seqVelocityMin = 1;
-    int seqVelocityMax = 127;
-    int seqPitchMod = 0;
+    int seqNoteMin = parameterDefault<int> (KVParam::seqNoteMin);
+    int seqNoteMax = parameterDefault<int> (KVParam::seqNoteMax);
+    float vco1PitchEgDecay = parameterDefault<float> (KVParam::vco1PitchEgDecay);
+    float vco2PitchEgDecay = parameterDefault<float> (KVParam::vco2PitchEgDecay);
+    int seqVelocityMin = parameterDefault<int> (KVParam::seqVelocityMin);
+    int seqVelocityMax = parameterDefault<int> (KVParam::seqVelocityMax);
+    int seqPitchMod = parameterDefault<int> (KVParam::seqPitchMod);
 
-    std::array<int, 8> seqProbability{100, 100, 100, 100, 100, 100, 100, 100};
-    std::array<int, 8> seqRatchet{1, 1, 1, 1, 1, 1, 1, 1};
-    std::array<bool, 8> seqSlide{};
+    std::array<int, 8> seqProbability = parameterDefaults<int, 8> (KVParam::seqProbability);
+    std::array<int, 8> seqRatchet = parameterDefaults<int, 8> (KVParam::seqRatchet);
+    std::array<bool, 8> seqSlide = parameterDefaults<bool, 8> (KVParam::seqSlide);
 
-    std::array<float, 4> lfoRate{0.56f, 0.3f, 0.42f, 0.68f};
-    std::array<bool, 4> lfoSync{true, false, false, false};
-    std::array<int, 4> lfoWave{0, 1, 1, 1};
-    int lfoMode = 0;
+    std::array<float, 4> lfoRate = parameterDefaults<float, 4> (KVParam::lfoRate);
+    std::array<bool, 4> lfoSync = parameterDefaults<bool, 4> (KVParam::lfoSync);
+    std::array<int, 4> lfoWave = parameterDefaults<int, 4> (KVParam::lfoWave);
+    int lfoMode = parameterDefault<int> (KVParam::lfoMode);
 
-    float shRate = 0.48f;
-    bool shSync = true;
-    float shSlew = 0.08f;
+    float shRate = parameterDefault<float> (KVParam::shRate);
+    bool shSync = parameterDefault<bool> (KVParam::shSync);
+    float shSlew = parameterDefault<float> (KVParam::shSlew);
 
-    float vcaLpgBlend = 0.0f;
-    int lpgMaterial = 1;
+    float vcaLpgBlend = parameterDefault<float> (KVParam::vcaLpgBlend);
+    int lpgMaterial = parameterDefault<int> (KVParam::lpgMaterial);
 
-    bool trigRepeat = false;
-    int trigRepeatRate = 1;
-    bool trigBurst = false;
-    int trigBurstCount = 3;
-    int trigBurstRate = 2;
-    bool trigFlam = false;
-    float trigFlamTime = 18.0f;
-    float trigFlamLevel = 0.7f;
-    bool trigEcho = false;
-    int trigEchoTime = 0;
-    float trigEchoFeedback = 0.45f;
+    bool trigRepeat = parameterDefault<bool> (KVParam::trigRepeat);
+    int trigRepeatRate = parameterDefault<int> (KVParam::trigRepeatRate);
+    bool trigBurst = parameterDefault<bool> (KVParam::trigBurst);
+    int trigBurstCount = parameterDefault<int> (KVParam::trigBurstCount);
+    int trigBurstRate = parameterDefault<int> (KVParam::trigBurstRate);
+    bool trigFlam = parameterDefault<bool> (KVParam::trigFlam);
+    float trigFlamTime = parameterDefault<float> (KVParam::trigFlamTime);
+    float trigFlamLevel = parameterDefault<float> (KVParam::trigFlamLevel);
+    bool trigEcho = parameterDefault<bool> (KVParam::trigEcho);
+    int trigEchoTime = parameterDefault<int> (KVParam::trigEchoTime);
+    float trigEchoFeedback = parameterDefault<float> (KVParam::trigEchoFeedback);
 
-    float sh2Rate = 0.64f;
-    bool sh2Sync = true;
-    float sh2Slew = 0.18f;
+    float sh2Rate = parameterDefault<float> (KVParam::sh2Rate);
+    bool sh2Sync = parameterDefault<bool> (KVParam::sh2Sync);
+    float sh2Slew = parameterDefault<float> (KVParam::sh2Slew);
 
-    bool shLoop = false;
-    bool sh2Loop = false;
-    std::array<float, 8> shLoopBuffer{};
+    bool shLoop = parameterDefault<bool> (KVParam::shLoop);
+    bool sh2Loop = parameterDefault<bool> (KVParam::sh2Loop);
+    std::array<float, 8> shLoopBuffer{}; // no parameter: a missing block clears the loops
     std::array<float, 8> sh2LoopBuffer{};
 
+    // In steps: the rows' default choice index 0 is 8 steps.
     int shLoopLength = 8;
     int sh2LoopLength = 8;
 
