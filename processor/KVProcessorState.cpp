@@ -107,14 +107,6 @@ int patchDestinationFrom (int stored)
 }
 } // namespace
 
-juce::String KVProcessorState::FieldId::toString() const
-{
-    juce::String id (prefix);
-    if (number >= 0)
-        id << number;
-    return id + suffix;
-}
-
 void KVProcessorState::encode (const KVStateFields& fields, juce::MemoryBlock& destination)
 {
     juce::MemoryOutputStream out (destination, true);

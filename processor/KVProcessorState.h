@@ -157,7 +157,8 @@ public:
     // scale converted, broken range pairs repaired and the switched-off effects held off.
     static KVStateFields resolve (const KVStateFields& stored, int blocksRead, const KVStateFields& current);
 
-    // A field's parameter id, or the name of a stored value that has no parameter.
+    // A field's parameter (its table row and 0-based family index), or the name of a stored
+    // value that has no parameter.
     struct FieldId
     {
         enum class Kind
@@ -167,11 +168,19 @@ public:
             storedOnly
         };
 
-        const char* prefix;
-        int number = -1; // negative: the id has no number
-        const char* suffix = "";
+        KVParam row = KVParam::count;
+        int index = 0;
         Kind kind = Kind::parameter;
+        const char* storedName = ""; // stored only: the name, followed by index when not negative
 
+        static constexpr FieldId storedOnly (const char* name, int number = -1)
+        {
+            return {KVParam::count, number, Kind::storedOnly, name};
+        }
+
+        KVParameterRef parameter() const { return {row, index}; }
+
+        // The parameter's id, or the stored value's name.
         juce::String toString() const;
     };
 
@@ -201,201 +210,202 @@ void KVProcessorState::visitLayout (Fields& f, Visitor& visit)
 {
     using Id = FieldId;
     using Kind = FieldId::Kind;
+    using P = KVParam;
 
     if (!visit.block (0))
         return;
-    for (int vco = 1; vco <= 2; ++vco)
-    {
-        const bool one = vco == 1;
-        const char* prefix = one ? "vco1" : "vco2";
-        visit (one ? f.vco1Wave : f.vco2Wave, Id{prefix, -1, "_wave"});
-        if (!one)
-            visit (f.vco2Tune, Id{prefix, -1, "_tune"});
-        visit (one ? f.vco1Main : f.vco2Main, Id{prefix, -1, "_main"});
-        visit (one ? f.vco1Sub1Div : f.vco2Sub1Div, Id{prefix, -1, "_sub1_div"});
-        visit (one ? f.vco1Sub1Level : f.vco2Sub1Level, Id{prefix, -1, "_sub1_level"});
-        visit (one ? f.vco1Sub2Div : f.vco2Sub2Div, Id{prefix, -1, "_sub2_div"});
-        visit (one ? f.vco1Sub2Level : f.vco2Sub2Level, Id{prefix, -1, "_sub2_level"});
-    }
+    visit (f.vco1Wave, Id{P::vco1Wave});
+    visit (f.vco1Main, Id{P::vco1Main});
+    visit (f.vco1Sub1Div, Id{P::vco1Sub1Div});
+    visit (f.vco1Sub1Level, Id{P::vco1Sub1Level});
+    visit (f.vco1Sub2Div, Id{P::vco1Sub2Div});
+    visit (f.vco1Sub2Level, Id{P::vco1Sub2Level});
+    visit (f.vco2Wave, Id{P::vco2Wave});
+    visit (f.vco2Tune, Id{P::vco2Tune});
+    visit (f.vco2Main, Id{P::vco2Main});
+    visit (f.vco2Sub1Div, Id{P::vco2Sub1Div});
+    visit (f.vco2Sub1Level, Id{P::vco2Sub1Level});
+    visit (f.vco2Sub2Div, Id{P::vco2Sub2Div});
+    visit (f.vco2Sub2Level, Id{P::vco2Sub2Level});
 
     if (!visit.block (1))
         return;
-    visit (f.filterCutoff, Id{"filter_cutoff"});
-    visit (f.filterResonance, Id{"filter_resonance"});
-    visit (f.filterDrive, Id{"filter_drive"});
+    visit (f.filterCutoff, Id{P::filterCutoff});
+    visit (f.filterResonance, Id{P::filterResonance});
+    visit (f.filterDrive, Id{P::filterDrive});
 
     if (!visit.block (2))
         return;
-    visit (f.vcfEgAmount, Id{"vcf_eg_amount"});
-    visit (f.vcfAttack, Id{"vcf_attack"});
-    visit (f.vcfDecay, Id{"vcf_decay"});
-    visit (f.vcaAttack, Id{"vca_attack"});
-    visit (f.vcaDecay, Id{"vca_decay"});
+    visit (f.vcfEgAmount, Id{P::vcfEgAmount});
+    visit (f.vcfAttack, Id{P::vcfAttack});
+    visit (f.vcfDecay, Id{P::vcfDecay});
+    visit (f.vcaAttack, Id{P::vcaAttack});
+    visit (f.vcaDecay, Id{P::vcaDecay});
 
     if (!visit.block (3))
         return;
-    visit (f.vco1Tune, Id{"vco1_tune"});
-    visit (f.legacyScale, Id{"legacy_scale", -1, "", Kind::storedOnly});
+    visit (f.vco1Tune, Id{P::vco1Tune});
+    visit (f.legacyScale, Id::storedOnly ("legacy_scale"));
 
     if (!visit.block (4))
         return;
-    visit (f.manualPlay, Id{"manual_play"});
-    visit (f.manualTempo, Id{"manual_tempo"});
-    visit (f.seqOctaveRange, Id{"seq_octave_range"});
+    visit (f.manualPlay, Id{P::manualPlay});
+    visit (f.manualTempo, Id{P::manualTempo});
+    visit (f.seqOctaveRange, Id{P::seqOctaveRange});
     for (int i = 0; i < 4; ++i)
-        visit (f.seq1Step[(size_t)i], Id{"seq1_step", i + 1});
+        visit (f.seq1Step[(size_t)i], Id{P::seq1Step, i});
     for (int i = 0; i < 4; ++i)
-        visit (f.seq2Step[(size_t)i], Id{"seq2_step", i + 1});
+        visit (f.seq2Step[(size_t)i], Id{P::seq2Step, i});
     for (int i = 0; i < 4; ++i)
     {
-        visit (f.rhythmDivision[(size_t)i], Id{"rhythm", i + 1, "_division"});
-        visit (f.rhythmToSeq1[(size_t)i], Id{"rhythm", i + 1, "_to_seq1"});
-        visit (f.rhythmToSeq2[(size_t)i], Id{"rhythm", i + 1, "_to_seq2"});
+        visit (f.rhythmDivision[(size_t)i], Id{P::rhythmDivision, i});
+        visit (f.rhythmToSeq1[(size_t)i], Id{P::rhythmToSeq1, i});
+        visit (f.rhythmToSeq2[(size_t)i], Id{P::rhythmToSeq2, i});
     }
 
     if (!visit.block (5))
         return;
-    visit (f.dawSync, Id{"daw_sync"});
+    visit (f.dawSync, Id{P::dawSync});
 
     if (!visit.block (6))
         return;
-    visit (f.seq1AssignOsc, Id{"seq1_assign_osc"});
-    visit (f.seq1AssignSub1, Id{"seq1_assign_sub1"});
-    visit (f.seq1AssignSub2, Id{"seq1_assign_sub2"});
-    visit (f.seq2AssignOsc, Id{"seq2_assign_osc"});
-    visit (f.seq2AssignSub1, Id{"seq2_assign_sub1"});
-    visit (f.seq2AssignSub2, Id{"seq2_assign_sub2"});
+    visit (f.seq1AssignOsc, Id{P::seq1AssignOsc});
+    visit (f.seq1AssignSub1, Id{P::seq1AssignSub1});
+    visit (f.seq1AssignSub2, Id{P::seq1AssignSub2});
+    visit (f.seq2AssignOsc, Id{P::seq2AssignOsc});
+    visit (f.seq2AssignSub1, Id{P::seq2AssignSub1});
+    visit (f.seq2AssignSub2, Id{P::seq2AssignSub2});
 
     if (!visit.block (7))
         return;
-    visit (f.scaleRoot, Id{"scale_root"});
-    visit (f.quantizeMode, Id{"quantize_mode"});
+    visit (f.scaleRoot, Id{P::scaleRoot});
+    visit (f.quantizeMode, Id{P::quantizeMode});
 
     if (!visit.block (8))
         return;
     for (int i = 0; i < 8; ++i)
     {
-        visit (f.patchSource[(size_t)i], Id{"patch", i + 1, "_source"});
-        visit (f.patchDestination[(size_t)i], Id{"patch", i + 1, "_destination"});
-        visit (f.patchAmount[(size_t)i], Id{"patch", i + 1, "_amount"});
+        visit (f.patchSource[(size_t)i], Id{P::patchSource, i});
+        visit (f.patchDestination[(size_t)i], Id{P::patchDestination, i});
+        visit (f.patchAmount[(size_t)i], Id{P::patchAmount, i});
     }
 
     if (!visit.block (9))
         return;
-    visit (f.masterVolume, Id{"master_volume"});
+    visit (f.masterVolume, Id{P::masterVolume});
 
     if (!visit.block (10))
         return;
     for (int i = 4; i < 8; ++i)
-        visit (f.seq1Step[(size_t)i], Id{"seq1_step", i + 1});
+        visit (f.seq1Step[(size_t)i], Id{P::seq1Step, i});
     for (int i = 4; i < 8; ++i)
-        visit (f.seq2Step[(size_t)i], Id{"seq2_step", i + 1});
-    visit (f.seq1Length, Id{"seq1_length"});
-    visit (f.seq2Length, Id{"seq2_length"});
+        visit (f.seq2Step[(size_t)i], Id{P::seq2Step, i});
+    visit (f.seq1Length, Id{P::seq1Length});
+    visit (f.seq2Length, Id{P::seq2Length});
 
     if (!visit.block (11))
         return;
     for (int i = 4; i < 8; ++i)
     {
-        visit (f.rhythmDivision[(size_t)i], Id{"rhythm", i + 1, "_division"});
-        visit (f.rhythmToSeq1[(size_t)i], Id{"rhythm", i + 1, "_to_seq1"});
-        visit (f.rhythmToSeq2[(size_t)i], Id{"rhythm", i + 1, "_to_seq2"});
+        visit (f.rhythmDivision[(size_t)i], Id{P::rhythmDivision, i});
+        visit (f.rhythmToSeq1[(size_t)i], Id{P::rhythmToSeq1, i});
+        visit (f.rhythmToSeq2[(size_t)i], Id{P::rhythmToSeq2, i});
     }
 
     if (!visit.block (12))
         return;
-    visit (f.seq1Direction, Id{"seq1_direction"});
-    visit (f.seq2Direction, Id{"seq2_direction"});
+    visit (f.seq1Direction, Id{P::seq1Direction});
+    visit (f.seq2Direction, Id{P::seq2Direction});
 
     if (!visit.block (13))
         return;
-    visit (f.warmth, Id{"warmth"});
-    visit (f.warmthCharacter, Id{"warmth_character"});
+    visit (f.warmth, Id{P::warmth});
+    visit (f.warmthCharacter, Id{P::warmthCharacter});
 
     if (!visit.block (14))
         return;
-    visit (f.tubeGain, Id{"tube_gain"});
+    visit (f.tubeGain, Id{P::tubeGain});
 
     if (!visit.block (15))
         return;
-    visit (f.seqNoteMin, Id{"seq_note_min"});
-    visit (f.seqNoteMax, Id{"seq_note_max"});
+    visit (f.seqNoteMin, Id{P::seqNoteMin});
+    visit (f.seqNoteMax, Id{P::seqNoteMax});
 
     if (!visit.block (16))
         return;
-    visit (f.vco1PitchEgDecay, Id{"vco1_pitch_eg_decay"});
-    visit (f.vco2PitchEgDecay, Id{"vco2_pitch_eg_decay"});
+    visit (f.vco1PitchEgDecay, Id{P::vco1PitchEgDecay});
+    visit (f.vco2PitchEgDecay, Id{P::vco2PitchEgDecay});
 
     if (!visit.block (17))
         return;
-    visit (f.seqVelocityMin, Id{"seq_velocity_min"});
-    visit (f.seqVelocityMax, Id{"seq_velocity_max"});
+    visit (f.seqVelocityMin, Id{P::seqVelocityMin});
+    visit (f.seqVelocityMax, Id{P::seqVelocityMax});
 
     if (!visit.block (18))
         return;
-    visit (f.seqPitchMod, Id{"seq_pitch_mod"});
+    visit (f.seqPitchMod, Id{P::seqPitchMod});
 
     if (!visit.block (19))
         return;
     for (int i = 0; i < 8; ++i)
     {
-        visit (f.seqProbability[(size_t)i], Id{"seq_probability", i + 1});
-        visit (f.seqRatchet[(size_t)i], Id{"seq_ratchet", i + 1});
-        visit (f.seqSlide[(size_t)i], Id{"seq_slide", i + 1});
+        visit (f.seqProbability[(size_t)i], Id{P::seqProbability, i});
+        visit (f.seqRatchet[(size_t)i], Id{P::seqRatchet, i});
+        visit (f.seqSlide[(size_t)i], Id{P::seqSlide, i});
     }
 
     if (!visit.block (20))
         return;
     for (int i = 0; i < 4; ++i)
     {
-        visit (f.lfoRate[(size_t)i], Id{"lfo", i + 1, "_rate"});
-        visit (f.lfoSync[(size_t)i], Id{"lfo", i + 1, "_sync"});
-        visit (f.lfoWave[(size_t)i], Id{"lfo", i + 1, "_wave"});
+        visit (f.lfoRate[(size_t)i], Id{P::lfoRate, i});
+        visit (f.lfoSync[(size_t)i], Id{P::lfoSync, i});
+        visit (f.lfoWave[(size_t)i], Id{P::lfoWave, i});
     }
-    visit (f.lfoMode, Id{"lfo_mode"});
+    visit (f.lfoMode, Id{P::lfoMode});
 
     if (!visit.block (21))
         return;
-    visit (f.shRate, Id{"sh_rate"});
-    visit (f.shSync, Id{"sh_sync"});
-    visit (f.shSlew, Id{"sh_slew"});
+    visit (f.shRate, Id{P::shRate});
+    visit (f.shSync, Id{P::shSync});
+    visit (f.shSlew, Id{P::shSlew});
 
     if (!visit.block (22))
         return;
-    visit (f.vcaLpgBlend, Id{"vca_lpg_blend"});
-    visit (f.lpgMaterial, Id{"lpg_material"});
+    visit (f.vcaLpgBlend, Id{P::vcaLpgBlend});
+    visit (f.lpgMaterial, Id{P::lpgMaterial});
 
     if (!visit.block (23))
         return;
-    visit (f.trigRepeat, Id{"trig_repeat"});
-    visit (f.trigRepeatRate, Id{"trig_repeat_rate"});
-    visit (f.trigBurst, Id{"trig_burst"});
-    visit (f.trigBurstCount, Id{"trig_burst_count"});
-    visit (f.trigBurstRate, Id{"trig_burst_rate"});
-    visit (f.trigFlam, Id{"trig_flam"});
-    visit (f.trigFlamTime, Id{"trig_flam_time"});
-    visit (f.trigFlamLevel, Id{"trig_flam_level"});
-    visit (f.trigEcho, Id{"trig_echo"});
-    visit (f.trigEchoTime, Id{"trig_echo_time"});
-    visit (f.trigEchoFeedback, Id{"trig_echo_feedback"});
+    visit (f.trigRepeat, Id{P::trigRepeat});
+    visit (f.trigRepeatRate, Id{P::trigRepeatRate});
+    visit (f.trigBurst, Id{P::trigBurst});
+    visit (f.trigBurstCount, Id{P::trigBurstCount});
+    visit (f.trigBurstRate, Id{P::trigBurstRate});
+    visit (f.trigFlam, Id{P::trigFlam});
+    visit (f.trigFlamTime, Id{P::trigFlamTime});
+    visit (f.trigFlamLevel, Id{P::trigFlamLevel});
+    visit (f.trigEcho, Id{P::trigEcho});
+    visit (f.trigEchoTime, Id{P::trigEchoTime});
+    visit (f.trigEchoFeedback, Id{P::trigEchoFeedback});
 
     if (!visit.block (24))
         return;
-    visit (f.sh2Rate, Id{"sh2_rate"});
-    visit (f.sh2Sync, Id{"sh2_sync"});
-    visit (f.sh2Slew, Id{"sh2_slew"});
+    visit (f.sh2Rate, Id{P::sh2Rate});
+    visit (f.sh2Sync, Id{P::sh2Sync});
+    visit (f.sh2Slew, Id{P::sh2Slew});
 
     if (!visit.block (25))
         return;
-    visit (f.shLoop, Id{"sh_loop"});
-    visit (f.sh2Loop, Id{"sh2_loop"});
+    visit (f.shLoop, Id{P::shLoop});
+    visit (f.sh2Loop, Id{P::sh2Loop});
     for (int k = 0; k < 8; ++k)
-        visit (f.shLoopBuffer[(size_t)k], Id{"sh_loop_buffer", k, "", Kind::storedOnly});
+        visit (f.shLoopBuffer[(size_t)k], Id::storedOnly ("sh_loop_buffer", k));
     for (int k = 0; k < 8; ++k)
-        visit (f.sh2LoopBuffer[(size_t)k], Id{"sh2_loop_buffer", k, "", Kind::storedOnly});
+        visit (f.sh2LoopBuffer[(size_t)k], Id::storedOnly ("sh2_loop_buffer", k));
 
     if (!visit.block (26))
         return;
-    visit (f.shLoopLength, Id{"sh_loop_length", -1, "", Kind::loopLengthSteps});
-    visit (f.sh2LoopLength, Id{"sh2_loop_length", -1, "", Kind::loopLengthSteps});
+    visit (f.shLoopLength, Id{P::shLoopLength, 0, Kind::loopLengthSteps});
+    visit (f.sh2LoopLength, Id{P::sh2LoopLength, 0, Kind::loopLengthSteps});
 }

@@ -4,6 +4,17 @@
 #include "processor/KVProcessorState.h"
 #include "processor/KVQuorbelAudioProcessor.h"
 
+juce::String KVProcessorState::FieldId::toString() const
+{
+    if (kind != Kind::storedOnly)
+        return KVQuorbelAudioProcessor::parameterId (parameter());
+
+    juce::String name (storedName);
+    if (index >= 0)
+        name << index;
+    return name;
+}
+
 KVProcessorState::LoopBuffer& KVProcessorState::loopBuffer (KVQuorbelAudioProcessor& processor, int source)
 {
     return source == 0 ? processor.sampleHold1.loopBuffer : processor.sampleHold2.loopBuffer;
@@ -142,10 +153,10 @@ struct ParameterPusher
         if (id.kind == Kind::loopLengthSteps)
             plain = (float)Snapshot::loopLengthToChoiceIndex ((int)value);
 
-        const auto found = processor.parameterMap.find (id.toString().toStdString());
-        jassert (found != processor.parameterMap.end());
-        if (found != processor.parameterMap.end())
-            found->second->setValue (found->second->convertTo0to1 (plain));
+        auto* parameter = processor.parameterFor (id.parameter());
+        jassert (parameter != nullptr);
+        if (parameter != nullptr)
+            parameter->setValue (parameter->convertTo0to1 (plain));
     }
 };
 
