@@ -106,6 +106,8 @@ void KVQuorbelAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer, i
                                    numChannels > 1 ? buffer.getWritePointer (1) : nullptr};
 
     float glowPeak = 0.0f;
+    // The velocity curve's power, kept while the step velocity and its modulation stay put.
+    float curveModulation = 0.0f, curveStepVelocity = -1.0f, velocityCurve = 0.0f;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -214,7 +216,13 @@ void KVQuorbelAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer, i
         const float filtered = (float)ladderFilter.processHostSample (mix);
         const float gate = lowPassGate.processSample (filtered, vcaEg, decayTimes[3], material);
         const float amp = KVLowPassGate::blend (gate, filtered, vcaEg, lpgBlendSmoother.getNextValue());
-        const float velocityCurve = KVLowPassGate::velocityCurve (d.velocityStepSum (step), stepVelocity);
+        const float velocityModulation = d.velocityStepSum (step);
+        if (!(velocityModulation == curveModulation && stepVelocity == curveStepVelocity))
+        {
+            curveModulation = velocityModulation;
+            curveStepVelocity = stepVelocity;
+            velocityCurve = KVLowPassGate::velocityCurve (velocityModulation, stepVelocity);
+        }
         const float x = amp * velocityCurve * hitLevel * velocitySmoother.getNextValue() * 0.44f *
                         masterVolumeSmoother.getNextValue() * juce::jlimit (0.0f, 2.0f, 1.0f + d.sum (17));
 
