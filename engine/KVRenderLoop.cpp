@@ -59,7 +59,7 @@ void KVQuorbelAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer, i
     for (int e = 0; e < 4; ++e)
     {
         const float modulation = lastDecayModulation[e];
-        decayTimes[e] = juce::jlimit (0.001, 8.0, decayBases[e] * std::exp2 (4.0 * modulation));
+        decayTimes[e] = juce::jlimit (0.001, 8.0, decayBases[e] * KVFastMath::exp2 (4.0 * modulation));
         decayEnvelopes[e]->decayTime = decayTimes[e];
     }
 
@@ -150,7 +150,7 @@ void KVQuorbelAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer, i
             if (decayModulation[e] != lastDecayModulation[e])
             {
                 lastDecayModulation[e] = decayModulation[e];
-                decayTimes[e] = juce::jlimit (0.001, 8.0, decayBases[e] * std::exp2 (4.0 * decayModulation[e]));
+                decayTimes[e] = juce::jlimit (0.001, 8.0, decayBases[e] * KVFastMath::exp2 (4.0 * decayModulation[e]));
             }
             decayEnvelopes[e]->decayTime = decayTimes[e];
         }
