@@ -140,18 +140,30 @@ struct KVLadderFilter
     // fourth step's output is used (the steps feed back lastOutput, the previous sample's).
     double processHostSample (double mix) noexcept
     {
+        return processHostSample (mix, [] (int) {});
+    }
+
+    // The same, calling betweenSteps (j) after step j = 1, 2, 3: work placed there that does
+    // not touch the filter runs while the steps' serial chain waits on its divisions.
+    template<typename BetweenSteps>
+    double processHostSample (double mix, BetweenSteps&& betweenSteps) noexcept
+    {
         mix = finiteOrZero (mix); // a NaN would stay in the stages for good
         const StepTerms terms = computeStepTerms();
         double y;
         if (KVFastMath::useStandardFunctions)
         {
             for (int j = 1; j <= 4; ++j)
+            {
                 advanceStages (previousInput + j * 0.25 * (mix - previousInput), terms);
+                if (j < 4)
+                    betweenSteps (j);
+            }
             y = outputOf (terms);
         }
         else
         {
-            y = processApproximatedSteps (mix, terms);
+            y = processApproximatedSteps (mix, terms, betweenSteps);
         }
         previousInput = mix;
         lastOutput = y;
@@ -296,7 +308,8 @@ struct KVLadderFilter
 
     // The four steps with the approximated functions, rearranged for a short serial chain:
     // each stage's old-value term is taken off the chain, and the state stays in registers.
-    double processApproximatedSteps (double mix, const StepTerms& t) noexcept
+    template<typename BetweenSteps>
+    double processApproximatedSteps (double mix, const StepTerms& t, BetweenSteps& betweenSteps) noexcept
     {
         const double* k = t.stageDrives;
         const double g = t.stageGain;
@@ -330,6 +343,8 @@ struct KVLadderFilter
             s2 = held2 + stage2 (s1);
             s3 = held3 + stage3 (s2);
             s4 = held4 + stage4 (s3);
+            if (j < 4)
+                betweenSteps (j);
         }
 
         stageOutputs[0] = s1;
