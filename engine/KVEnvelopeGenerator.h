@@ -56,7 +56,7 @@ struct KVEnvelopeGenerator
         }
         else if (stage == Stage::Attack)
         {
-            phase += phaseIncrement (attackTime);
+            phase += attackIncrement.of (attackTime, sampleRate);
             if (phase >= 1.0)
             {
                 output = 1.0;
@@ -68,14 +68,14 @@ struct KVEnvelopeGenerator
             {
                 const double ka = -(4.5 + 5.5 * curve);
                 const double c = clampOrLow (phase, 0.0, 1.0);
-                const double e = KVFastMath::exp (ka);
+                const double e = curveEnds().attack;
                 const double shape = 1.0 - e > 1e-12 ? (1.0 - KVFastMath::exp (ka * c)) / (1.0 - e) : c;
                 output = startLevel + (1.0 - startLevel) * shape;
             }
         }
         else
         {
-            phase += phaseIncrement (decayTime);
+            phase += decayIncrement.of (decayTime, sampleRate);
             if (phase >= 1.0)
             {
                 stage = Stage::Idle;
@@ -85,7 +85,7 @@ struct KVEnvelopeGenerator
             {
                 const double kd = -(4.0 + 5.0 * curve);
                 const double c = clampOrLow (phase, 0.0, 1.0);
-                const double e = KVFastMath::exp (kd);
+                const double e = curveEnds().decay;
                 const double f =
                     1.0 - e > 1e-12 ? clampOrLow ((KVFastMath::exp (kd * c) - e) / (1.0 - e), 0.0, 1.0) : 1.0 - c;
                 output = f * startLevel;
@@ -98,9 +98,49 @@ struct KVEnvelopeGenerator
 
     // A stage lasts at least one sample; a NaN time also ends its stage after one sample
     // instead of freezing the phase at NaN.
-    double phaseIncrement (double seconds) const noexcept
+    static double phaseIncrement (double seconds, double rate) noexcept
     {
-        const double samples = seconds * sampleRate;
+        const double samples = seconds * rate;
         return samples > 1.0 ? 1.0 / samples : 1.0;
     }
+
+    // The increment of the last stage time and rate, kept: the times change at most per
+    // call or when a modulation moves, so the division runs rarely.
+    struct StageIncrement
+    {
+        double seconds = 0.0, rate = 0.0, increment = 1.0;
+        double of (double newSeconds, double newRate) noexcept
+        {
+            if (!(newSeconds == seconds && newRate == rate)) // NaN never matches: computed afresh
+            {
+                seconds = newSeconds;
+                rate = newRate;
+                increment = phaseIncrement (newSeconds, newRate);
+            }
+            return increment;
+        }
+    };
+
+    // e^ka and e^kd of the two stage curves; they depend only on the curve and the math
+    // policy, so they are computed again only when one of them changes.
+    struct CurveEnds
+    {
+        double attack = 0.0, decay = 0.0;
+    };
+    const CurveEnds& curveEnds() noexcept
+    {
+        if (!(curve == endsCurve && KVFastMath::useStandardFunctions == endsStandard))
+        {
+            endsCurve = curve;
+            endsStandard = KVFastMath::useStandardFunctions;
+            ends.attack = KVFastMath::exp (-(4.5 + 5.5 * curve));
+            ends.decay = KVFastMath::exp (-(4.0 + 5.0 * curve));
+        }
+        return ends;
+    }
+
+    StageIncrement attackIncrement, decayIncrement;
+    CurveEnds ends;
+    double endsCurve = HUGE_VAL;
+    bool endsStandard = false;
 };

@@ -3,6 +3,7 @@
 #include "engine/KVEngineMath.h"
 #include "engine/KVFastMath.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -135,14 +136,35 @@ struct KVLadderFilter
             currentDrive += (targetDrive - currentDrive) * smoothingCoefficient;
     }
 
-    // The four interpolated steps of one host sample; returns the fourth output.
+    // The four interpolated steps of one host sample; returns the fourth output. Only the
+    // fourth step's output is used (the steps feed back lastOutput, the previous sample's).
     double processHostSample (double mix) noexcept
+    {
+        return processHostSample (mix, [] (int) {});
+    }
+
+    // The same, calling betweenSteps (j) after step j = 1, 2, 3: work placed there that does
+    // not touch the filter runs while the steps' serial chain waits on its divisions.
+    template<typename BetweenSteps>
+    double processHostSample (double mix, BetweenSteps&& betweenSteps) noexcept
     {
         mix = finiteOrZero (mix); // a NaN would stay in the stages for good
         const StepTerms terms = computeStepTerms();
-        double y = 0.0;
-        for (int j = 1; j <= 4; ++j)
-            y = processStep (previousInput + j * 0.25 * (mix - previousInput), terms);
+        double y;
+        if (KVFastMath::useStandardFunctions)
+        {
+            for (int j = 1; j <= 4; ++j)
+            {
+                advanceStages (previousInput + j * 0.25 * (mix - previousInput), terms);
+                if (j < 4)
+                    betweenSteps (j);
+            }
+            y = outputOf (terms);
+        }
+        else
+        {
+            y = processApproximatedSteps (mix, terms, betweenSteps);
+        }
         previousInput = mix;
         lastOutput = y;
         return y;
@@ -161,20 +183,21 @@ struct KVLadderFilter
         const double r = clampOrLow (res, 0.0, 1.0);
         const double s = r * r * (3.0 - 2.0 * r);
         // 2^modulation x 0.6171875^s, approximated as one exponential.
-        double fc = KVFastMath::useStandardFunctions
-                        ? std::exp2 (cutoffModulation) * currentCutoff * std::pow (fullResonanceCutoffScale, s)
-                        : KVFastMath::approximateExp (cutoffModulation * 0.6931471805599453
-                                                      + s * logFullResonanceCutoffScale)
-                              * currentCutoff;
+        double fc =
+            KVFastMath::useStandardFunctions
+                ? std::exp2 (cutoffModulation) * currentCutoff * std::pow (fullResonanceCutoffScale, s)
+                : KVFastMath::approximateExp (cutoffModulation * 0.6931471805599453 + s * logFullResonanceCutoffScale) *
+                      currentCutoff;
         // Written so that a NaN cutoff also lands on the floor.
         if (!(fc >= minCutoff))
             fc = minCutoff;
         else
-            fc = std::fmin (fc, std::fmin (0.45 * sampleRate, maxCutoff));
+            fc = std::min (fc, std::min (0.45 * sampleRate, maxCutoff)); // no NaN left here
         t.cutoff = fc;
 
         const double p = clampOrLow (fc / sampleRate / 0.45 * 128.0, 0.0, 128.0);
-        const int i = clampOrLow (static_cast<int> (std::floor (p)), 0, 127);
+        // p is never negative, so truncation is the floor (and needs no library call).
+        const int i = clampOrLow (static_cast<int> (p), 0, 127);
         t.tablePosition = p;
         const auto lower = ladderGainTable[static_cast<size_t> (i)];
         const auto upper = ladderGainTable[static_cast<size_t> (i + 1)];
@@ -209,6 +232,12 @@ struct KVLadderFilter
 
     double processStep (double x, const StepTerms& t) noexcept
     {
+        advanceStages (x, t);
+        return outputOf (t);
+    }
+
+    void advanceStages (double x, const StepTerms& t) noexcept
+    {
         const double scaled = t.inputScale * x;
         inputLowpass += (scaled - inputLowpass) * inputLowpassCoefficient;
 
@@ -225,7 +254,104 @@ struct KVLadderFilter
         stageOutputs[1] += g * (KVFastMath::tanh (k[1] * stageOutputs[0]) - KVFastMath::tanh (k[1] * stageOutputs[1]));
         stageOutputs[2] += g * (KVFastMath::tanh (k[2] * stageOutputs[1]) - KVFastMath::tanh (k[2] * stageOutputs[2]));
         stageOutputs[3] += g * (KVFastMath::tanh (k[3] * stageOutputs[2]) - KVFastMath::tanh (k[3] * stageOutputs[3]));
+    }
 
+    double outputOf (const StepTerms& t) const noexcept
+    {
         return KVFastMath::tanh (t.outputResonanceGain * stageOutputs[3] * t.outputDriveGainA * t.outputDriveGainB);
+    }
+
+    // The zeros and poles, in x squared, of KVFastMath::approximateTanh's continued
+    // fraction: all real and negative, so the fraction is a product of linear factors.
+    static constexpr double tanhZeros[3] = {142.63240276569599513, 39.997978885638231874, 9.8696183486657842574};
+    static constexpr double tanhPoles[4] = {536.37422113129109552, 68.942428374152369676, 22.215949394200484231,
+                                            2.4674011003560505703};
+    static constexpr double tanhPolesOverZeros = 36.0; // product of the poles over that of the zeros
+
+    // gain x tanh (drive x x) on the approximated tanh, with gain and drive folded into the
+    // factors once per host sample: the filter's serial chain waits on this, so it keeps
+    // to one square, one add, two levels of products and one division.
+    struct ScaledTanh
+    {
+        double gain = 0.0;
+        double drive = 0.0;
+        double scale = 0.0;
+        double zeros[3] = {1.0, 1.0, 1.0};
+        double poles[4] = {1.0, 1.0, 1.0, 1.0};
+        double limit = HUGE_VAL; // x squared beyond which |drive x x| > 3 leaves the fraction's range
+
+        ScaledTanh (double g, double k, double inverseK) noexcept
+            : gain (g)
+            , drive (k)
+        {
+            if (!(std::abs (k) > 1e-9)) // tanh (0 x x) is 0: scale 0 gives it
+                return;
+            const double inverseKSquared = inverseK * inverseK;
+            scale = g * inverseK * tanhPolesOverZeros;
+            for (int i = 0; i < 3; ++i)
+                zeros[i] = tanhZeros[i] * inverseKSquared;
+            for (int i = 0; i < 4; ++i)
+                poles[i] = tanhPoles[i] * inverseKSquared;
+            limit = 9.0 * inverseKSquared;
+        }
+
+        double operator() (double x) const noexcept
+        {
+            const double y = x * x;
+            if (y > limit)
+                return gain * KVFastMath::approximateTanh (drive * x);
+            const double numerator = (scale * x * (y + zeros[2])) * ((y + zeros[0]) * (y + zeros[1]));
+            const double denominator = ((y + poles[0]) * (y + poles[1])) * ((y + poles[2]) * (y + poles[3]));
+            return numerator / denominator;
+        }
+    };
+
+    // The four steps with the approximated functions, rearranged for a short serial chain:
+    // each stage's old-value term is taken off the chain, and the state stays in registers.
+    template<typename BetweenSteps>
+    double processApproximatedSteps (double mix, const StepTerms& t, BetweenSteps& betweenSteps) noexcept
+    {
+        const double* k = t.stageDrives;
+        const double g = t.stageGain;
+        const double inverseK = 1.0 / k[0];
+        const ScaledTanh feedback (t.feedback, t.feedbackDrive, 1.0 / t.feedbackDrive);
+        const ScaledTanh stage1 (g, k[0], inverseK);
+        const ScaledTanh stage2 (g, k[1], inverseK * (1.0 / 1.012));
+        const ScaledTanh stage3 (g, k[2], inverseK * (1.0 / 0.998));
+        const ScaledTanh stage4 (g, k[3], inverseK * (1.0 / 1.008));
+
+        const bool shaperOn = t.shaperNormaliser > 1e-6;
+        const double inverseNormaliser = shaperOn ? 1.0 / t.shaperNormaliser : 0.0;
+        const double outputFeedback = t.outputFeedback * lastOutput;
+        double s1 = stageOutputs[0], s2 = stageOutputs[1], s3 = stageOutputs[2], s4 = stageOutputs[3];
+        double lowpass = inputLowpass;
+
+        for (int j = 1; j <= 4; ++j)
+        {
+            const double scaled = t.inputScale * (previousInput + j * 0.25 * (mix - previousInput));
+            lowpass += (scaled - lowpass) * inputLowpassCoefficient;
+            const double shaped =
+                shaperOn ? KVFastMath::approximateTanh (t.shaperDrive * scaled) * inverseNormaliser : scaled;
+            double u = t.dryWeight * scaled + t.shapedWeight * shaped + t.lowpassWeight * lowpass;
+            u = (u + t.evenWeight * (u * u - 0.25) - outputFeedback) - feedback (s4);
+
+            const double held1 = s1 - stage1 (s1);
+            const double held2 = s2 - stage2 (s2);
+            const double held3 = s3 - stage3 (s3);
+            const double held4 = s4 - stage4 (s4);
+            s1 = held1 + stage1 (u);
+            s2 = held2 + stage2 (s1);
+            s3 = held3 + stage3 (s2);
+            s4 = held4 + stage4 (s3);
+            if (j < 4)
+                betweenSteps (j);
+        }
+
+        stageOutputs[0] = s1;
+        stageOutputs[1] = s2;
+        stageOutputs[2] = s3;
+        stageOutputs[3] = s4;
+        inputLowpass = lowpass;
+        return KVFastMath::approximateTanh (t.outputResonanceGain * s4 * t.outputDriveGainA * t.outputDriveGainB);
     }
 };

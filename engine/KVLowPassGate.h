@@ -2,6 +2,7 @@
 
 #include "engine/KVEngineMath.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -64,28 +65,70 @@ struct KVLowPassGate
         const KVLpgMaterial& m = material (materialIndex);
         // Non-finite inputs would stay in the level and the filter states for good.
         y = finiteOrZero (y);
-        const float target = std::pow (clampOrLow (envelope, 0.0f, 1.0f), m.envelopeExponent);
+        const float target = targetPower.of (clampOrLow (envelope, 0.0f, 1.0f), m.envelopeExponent);
 
         const double tau = target > level ? m.attackTime : clampOrLow (vcaDecay * m.releaseFactor, 0.001, 12.0);
-        const auto k = static_cast<float> (1.0 - std::exp (-1.0 / (std::fmax (tau, 0.000001) * sampleRate)));
-        float next = level + k * (target - level);
+        if (!(tau == smoothingTau && sampleRate == smoothingRate))
+        {
+            smoothingTau = tau;
+            smoothingRate = sampleRate;
+            smoothingStep = static_cast<float> (1.0 - std::exp (-1.0 / (std::max (tau, 0.000001) * sampleRate)));
+        }
+        float next = level + smoothingStep * (target - level);
         if (std::abs (next) < 1e-8f && target <= 0.0f)
             next = 0.0f;
         level = clampOrLow (next, 0.0f, 1.0f);
 
+        if (!(level == openingLevel && &m == openingMaterial && sampleRate == openingRate))
+            updateOpening (m);
+        lowpass[0] += (y - lowpass[0]) * openingCoefficient;
+        lowpass[1] += (lowpass[0] - lowpass[1]) * openingCoefficient;
+
+        return openingGain * ((1.0f - m.poleBlend) * lowpass[0] + m.poleBlend * lowpass[1]);
+    }
+
+    // The low-pass coefficient and the level's gain for the current level: between hits the
+    // level rests (at 0 or settled), so the powers and the exponential are kept until it moves.
+    void updateOpening (const KVLpgMaterial& m) noexcept
+    {
+        openingLevel = level;
+        openingMaterial = &m;
+        openingRate = sampleRate;
         float fc = std::pow (level, m.cutoffCurve) * (m.maxCutoff - m.minCutoff) + m.minCutoff;
+        // The level lies in 0..1 and the rate is finite, so no NaN reaches min and max.
         if (fc < 20.0f)
             fc = 20.0f;
         else
-            fc = std::fmin (fc, static_cast<float> (std::fmax (0.45 * sampleRate, 40.0)));
-
-        const float a = 1.0f - std::exp (-static_cast<float> (twoPi) * fc / static_cast<float> (sampleRate));
-        lowpass[0] += (y - lowpass[0]) * a;
-        lowpass[1] += (lowpass[0] - lowpass[1]) * a;
-
-        return std::pow (level, m.amplitudeExponent) * m.gain *
-               ((1.0f - m.poleBlend) * lowpass[0] + m.poleBlend * lowpass[1]);
+            fc = std::min (fc, static_cast<float> (std::max (0.45 * sampleRate, 40.0)));
+        openingCoefficient = 1.0f - std::exp (-static_cast<float> (twoPi) * fc / static_cast<float> (sampleRate));
+        openingGain = std::pow (level, m.amplitudeExponent) * m.gain;
     }
+
+    // base^exponent of the last arguments, kept.
+    struct CachedPower
+    {
+        float base = 0.0f, exponent = 0.0f, result = 0.0f;
+        bool valid = false;
+        float of (float newBase, float newExponent) noexcept
+        {
+            if (!(valid && newBase == base && newExponent == exponent))
+            {
+                base = newBase;
+                exponent = newExponent;
+                result = std::pow (newBase, newExponent);
+                valid = true;
+            }
+            return result;
+        }
+    };
+
+    CachedPower targetPower;
+    double smoothingTau = -1.0, smoothingRate = 0.0;
+    float smoothingStep = 0.0f;
+    float openingLevel = -1.0f;
+    const KVLpgMaterial* openingMaterial = nullptr;
+    double openingRate = 0.0;
+    float openingCoefficient = 0.0f, openingGain = 0.0f;
 
     // blend 0 is the plain VCA (y x envelope), 1 the gate alone.
     static float blend (float gateOutput, float y, float envelope, float blendAmount) noexcept

@@ -59,7 +59,7 @@ void KVQuorbelAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer, i
     for (int e = 0; e < 4; ++e)
     {
         const float modulation = lastDecayModulation[e];
-        decayTimes[e] = juce::jlimit (0.001, 8.0, decayBases[e] * std::exp2 (4.0 * modulation));
+        decayTimes[e] = juce::jlimit (0.001, 8.0, decayBases[e] * KVFastMath::exp2 (4.0 * modulation));
         decayEnvelopes[e]->decayTime = decayTimes[e];
     }
 
@@ -106,6 +106,49 @@ void KVQuorbelAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer, i
                                    numChannels > 1 ? buffer.getWritePointer (1) : nullptr};
 
     float glowPeak = 0.0f;
+    // The velocity curve's power, kept while the step velocity and its modulation stay put.
+    float curveModulation = 0.0f, curveStepVelocity = -1.0f, velocityCurve = 0.0f;
+
+    // The gate, VCA and valve of each sample run one sample late, in three pieces between the
+    // next sample's filter steps: they do not depend on that sample, so they fill the time
+    // the filter's serial chain leaves the processor waiting. The call's last sample is
+    // finished after the loop.
+    struct OutputStage
+    {
+        int s = 0;
+        float filtered = 0.0f, vcaEnvelope = 0.0f;
+        double vcaDecay = 0.0;
+        float velocityCurve = 0.0f, hitLevel = 0.0f, levelScale = 0.0f, valveAmount = 0.0f;
+        float x = 0.0f; // the VCA's output, between the pieces
+    };
+    OutputStage pending;
+    bool outputPending = false;
+    const auto runOutputStage = [&] (int piece)
+    {
+        auto& o = pending;
+        if (piece == 1)
+        {
+            const float gate = lowPassGate.processSample (o.filtered, o.vcaEnvelope, o.vcaDecay, material);
+            const float amp = KVLowPassGate::blend (gate, o.filtered, o.vcaEnvelope, lpgBlendSmoother.getNextValue());
+            o.x = amp * o.velocityCurve * o.hitLevel * velocitySmoother.getNextValue() * 0.44f *
+                  masterVolumeSmoother.getNextValue() * o.levelScale;
+            tubeStage.targetAmount = o.valveAmount;
+            return;
+        }
+        // Piece 2 the first channel, piece 3 the others. The glow's square root is
+        // monotonic, so it is taken once for the call's peak.
+        const int first = piece == 2 ? 0 : 1;
+        const int end = piece == 2 ? std::min (1, numChannels) : numChannels;
+        for (int k = first; k < end; ++k)
+        {
+            const float sample = tubeStage.processSample (o.x, k);
+            glowPeak = std::max (glowPeak, std::abs (sample) * o.valveAmount * 2.4f);
+            if (k < 2)
+                channelData[k][o.s] = sample;
+            else
+                buffer.getWritePointer (k)[o.s] = sample;
+        }
+    };
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -148,7 +191,7 @@ void KVQuorbelAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer, i
             if (decayModulation[e] != lastDecayModulation[e])
             {
                 lastDecayModulation[e] = decayModulation[e];
-                decayTimes[e] = juce::jlimit (0.001, 8.0, decayBases[e] * std::exp2 (4.0 * decayModulation[e]));
+                decayTimes[e] = juce::jlimit (0.001, 8.0, decayBases[e] * KVFastMath::exp2 (4.0 * decayModulation[e]));
             }
             decayEnvelopes[e]->decayTime = decayTimes[e];
         }
@@ -158,7 +201,6 @@ void KVQuorbelAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer, i
         ladderFilter.targetResonance = juce::jlimit (0.0f, 1.0f, resonance + 0.85f * d.sum (10));
         ladderFilter.targetDrive = juce::jlimit (0.5f, 4.0f, drive + 2.5f * d.sum (11));
         const float valveAmount = clampUnit (tubeAmount + d.sum (18));
-        tubeStage.targetAmount = valveAmount;
 
         // Pitch: the step's Pitch Step modulation goes through the quantizer, the rest not.
         const int step = juce::jlimit (0, 7, displayedStep[0].load());
@@ -211,24 +253,34 @@ void KVQuorbelAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer, i
                               1.15f) *
             mixerNormaliser * 0.82f;
 
-        const float filtered = (float)ladderFilter.processHostSample (mix);
-        const float gate = lowPassGate.processSample (filtered, vcaEg, decayTimes[3], material);
-        const float amp = KVLowPassGate::blend (gate, filtered, vcaEg, lpgBlendSmoother.getNextValue());
-        const float velocityCurve = KVLowPassGate::velocityCurve (d.velocityStepSum (step), stepVelocity);
-        const float x = amp * velocityCurve * hitLevel * velocitySmoother.getNextValue() * 0.44f *
-                        masterVolumeSmoother.getNextValue() * juce::jlimit (0.0f, 2.0f, 1.0f + d.sum (17));
+        const float filtered = (float)ladderFilter.processHostSample (mix,
+                                                                      [&] (int piece)
+                                                                      {
+                                                                          if (outputPending)
+                                                                              runOutputStage (piece);
+                                                                      });
 
-        // The glow's square root is monotonic, so it is taken once for the call's peak.
-        for (int k = 0; k < numChannels; ++k)
+        const float velocityModulation = d.velocityStepSum (step);
+        if (!(velocityModulation == curveModulation && stepVelocity == curveStepVelocity))
         {
-            const float sample = tubeStage.processSample (x, k);
-            glowPeak = std::max (glowPeak, std::abs (sample) * valveAmount * 2.4f);
-            if (k < 2)
-                channelData[k][s] = sample;
-            else
-                buffer.getWritePointer (k)[s] = sample;
+            curveModulation = velocityModulation;
+            curveStepVelocity = stepVelocity;
+            velocityCurve = KVLowPassGate::velocityCurve (velocityModulation, stepVelocity);
         }
+        pending = {s,
+                   filtered,
+                   vcaEg,
+                   decayTimes[3],
+                   velocityCurve,
+                   hitLevel,
+                   juce::jlimit (0.0f, 2.0f, 1.0f + d.sum (17)),
+                   valveAmount};
+        outputPending = true;
     }
+
+    if (outputPending)
+        for (int piece = 1; piece <= 3; ++piece)
+            runOutputStage (piece);
 
     const float glow = std::sqrt (clampUnit (glowPeak));
     if (glow > 0.0f)

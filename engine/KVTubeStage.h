@@ -3,6 +3,7 @@
 #include "engine/KVEngineMath.h"
 #include "engine/KVFastMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 // The output valve ("12AX7 Tube Gain"): an envelope-compensated drive into two asymmetric
@@ -111,10 +112,11 @@ struct KVTubeStage
     // p > n saturates the positive half harder.
     static double tubeSaturate (double x, double p, double n, double b) noexcept
     {
-        const double positiveNorm = std::fmax (1.0 - KVFastMath::exp (-p), 1e-9);
+        // std::max (floor, v) keeps fmax's answer, NaN included, without its library call.
+        const double positiveNorm = std::max (1e-9, 1.0 - KVFastMath::exp (-p));
         const double u = x + b;
         const double shaped = u >= 0.0 ? (1.0 - KVFastMath::exp (-p * u)) / positiveNorm
-                                       : -(1.0 - KVFastMath::exp (n * u)) / std::fmax (1.0 - KVFastMath::exp (-n), 1e-9);
+                                       : -(1.0 - KVFastMath::exp (n * u)) / std::max (1e-9, 1.0 - KVFastMath::exp (-n));
         return shaped - (1.0 - KVFastMath::exp (-p * b)) / positiveNorm;
     }
 };

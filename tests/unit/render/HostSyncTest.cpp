@@ -53,7 +53,9 @@ TEST (HostSync, PreRollKeepsBarOneOnTheStepItsPositionSelects)
         ASSERT_EQ (steps.size(), expected.size() + 7);
         EXPECT_EQ (std::vector<int> (steps.begin() + 7, steps.end()), expected) << "direction " << direction;
         if (direction == 0)
+        {
             EXPECT_EQ (std::vector<int> (steps.begin(), steps.begin() + 7), (std::vector<int>{3, 4, 0, 1, 2, 3, 4}));
+        }
     }
 }
 

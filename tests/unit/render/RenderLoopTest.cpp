@@ -202,7 +202,9 @@ TEST (RenderLoop, NoteSoundsFromItsExactSample)
         settings.midi = {noteOn (position, 60)};
         const auto output = render (processor, settings);
         if (position > 0)
+        {
             EXPECT_EQ (peak (output, 0, position), 0.0f) << position;
+        }
         EXPECT_NE (output.getSample (0, position), 0.0f) << position;
         EXPECT_GT (peak (output, position, 1000), 0.01f) << position;
     }
