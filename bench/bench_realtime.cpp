@@ -1,7 +1,7 @@
 // Real-time factor of the whole processor (audio seconds rendered per second of one
 // core) at 48 kHz stereo in blocks of 256, for three named patches.
 
-#include "processor/KVQuorbelAudioProcessor.h"
+#include "bench/BenchmarkPatches.h"
 
 #include <juce_events/juce_events.h>
 
@@ -32,28 +32,6 @@ struct Scenario
     std::function<void (KVQuorbelAudioProcessor&)> patch;
     bool midiSixteenths;
 };
-
-void densePatch (KVQuorbelAudioProcessor& p)
-{
-    for (int s = 1; s <= 8; ++s)
-    {
-        p.setParameterById ("seq_ratchet" + juce::String (s), 4.0f);
-        p.setParameterById ("seq_slide" + juce::String (s), 1.0f);
-    }
-    p.setParameterById ("trig_flam", 1.0f);
-    p.setParameterById ("sh_rate", 1.0f);
-    p.setParameterById ("sh2_rate", 1.0f);
-    // Sources and destinations spread over the bay: audio, envelopes, S&H, gate.
-    const int sources[8] = {17, 18, 3, 4, 7, 10, 1, 9};
-    const int destinations[8] = {9, 1, 14, 10, 7, 18, 2, 13};
-    for (int c = 0; c < 8; ++c)
-    {
-        const auto n = juce::String (c + 1);
-        p.setParameterById ("patch" + n + "_source", (float)sources[c]);
-        p.setParameterById ("patch" + n + "_destination", (float)destinations[c]);
-        p.setParameterById ("patch" + n + "_amount", 0.7f);
-    }
-}
 
 double runOnce (const Scenario& scenario)
 {
@@ -112,7 +90,7 @@ int main()
 
     const Scenario scenarios[] = {
         {"default patch, sequencer at 120 BPM", 100.0, 120.0, true, nullptr, false},
-        {"dense patch, sequencer at 120 BPM", 40.0, 120.0, true, densePatch, false},
+        {"dense patch, sequencer at 120 BPM", 40.0, 120.0, true, applyDenseBenchmarkPatch, false},
         {"MIDI sixteenths at 180 BPM", 0.0, 180.0, false, nullptr, true},
     };
 

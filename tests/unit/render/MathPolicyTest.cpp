@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderHarness.h"
+#include "bench/BenchmarkPatches.h"
 #include "engine/KVFastMath.h"
 
 using namespace render_test;
@@ -15,28 +16,7 @@ Settings benchmarkPatch (int which)
     settings.numSamples = 48000 * 4;
     settings.blockSize = [] (juce::int64) { return 256; };
     if (which == 1)
-    {
-        settings.configure = [] (KVQuorbelAudioProcessor& p)
-        {
-            for (int s = 1; s <= 8; ++s)
-            {
-                p.setParameterById ("seq_ratchet" + juce::String (s), 4.0f);
-                p.setParameterById ("seq_slide" + juce::String (s), 1.0f);
-            }
-            p.setParameterById ("trig_flam", 1.0f);
-            p.setParameterById ("sh_rate", 1.0f);
-            p.setParameterById ("sh2_rate", 1.0f);
-            const int sources[8] = {17, 18, 3, 4, 7, 10, 1, 9};
-            const int destinations[8] = {9, 1, 14, 10, 7, 18, 2, 13};
-            for (int c = 0; c < 8; ++c)
-            {
-                const auto n = juce::String (c + 1);
-                p.setParameterById ("patch" + n + "_source", (float)sources[c]);
-                p.setParameterById ("patch" + n + "_destination", (float)destinations[c]);
-                p.setParameterById ("patch" + n + "_amount", 0.7f);
-            }
-        };
-    }
+        settings.configure = applyDenseBenchmarkPatch;
     if (which == 2)
     {
         settings.transport.playing = false;
