@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 // The output valve ("12AX7 Tube Gain"): an envelope-compensated drive into two asymmetric
 // exponential saturators, mixed with the dry signal and DC-blocked, with slightly different
@@ -86,9 +87,9 @@ struct KVTubeStage
 
         const double g = j == 0 ? 1.006 : 0.994;
         const double pre = ((11.0 * c + 1.0) * x * g) / (envelope[j] * (0.12 * c + 0.1) + 1.0);
-        const double s1 = tubeSaturate (pre, 1.75 * c + 1.55, 1.1 * c + 1.12, 0.06 * c + 0.03);
-        const double s2 =
-            tubeSaturate (s1 * (0.65 * c + 1.05) + 0.012 * c, 0.7 * c + 1.2, 0.48 * c + 1.02, 0.028 * c + 0.012);
+        updateShapes (c);
+        const double s1 = saturate (pre, firstShape);
+        const double s2 = saturate (s1 * (0.65 * c + 1.05) + 0.012 * c, secondShape);
         const double mix = clampOrLow (0.92 * c + 0.08, 0.0, 1.0);
         const double wet = (1.0 - mix) * x + mix * s2 * 0.94 / (0.14 * c + 1.0);
 
@@ -108,15 +109,55 @@ struct KVTubeStage
         return static_cast<float> (dcOutput[j]);
     }
 
+    // The parts of a saturator curve that depend on its shape alone.
+    struct SaturatorShape
+    {
+        double p = 1.0, n = 1.0, b = 0.0;
+        double positiveNorm = 1.0, negativeNorm = 1.0;
+        double offset = 0.0; // the curve's value at the bias, removed from its output
+
+        static SaturatorShape of (double p, double n, double b) noexcept
+        {
+            SaturatorShape s;
+            s.p = p;
+            s.n = n;
+            s.b = b;
+            // std::max (floor, v) keeps fmax's answer, NaN included, without its library call.
+            s.positiveNorm = std::max (1e-9, 1.0 - KVFastMath::exp (-p));
+            s.negativeNorm = std::max (1e-9, 1.0 - KVFastMath::exp (-n));
+            s.offset = (1.0 - KVFastMath::exp (-p * b)) / s.positiveNorm;
+            return s;
+        }
+    };
+
+    // The amount rests between changes, so the shapes' exponentials are kept while it (and
+    // the choice of math functions) stays put. NaN: nothing computed yet.
+    double shapeAmount = std::numeric_limits<double>::quiet_NaN();
+    bool shapeUsesStandardFunctions = false;
+    SaturatorShape firstShape, secondShape;
+
+    void updateShapes (double c) noexcept
+    {
+        if (c == shapeAmount && shapeUsesStandardFunctions == KVFastMath::useStandardFunctions)
+            return;
+        shapeAmount = c;
+        shapeUsesStandardFunctions = KVFastMath::useStandardFunctions;
+        firstShape = SaturatorShape::of (1.75 * c + 1.55, 1.1 * c + 1.12, 0.06 * c + 0.03);
+        secondShape = SaturatorShape::of (0.7 * c + 1.2, 0.48 * c + 1.02, 0.028 * c + 0.012);
+    }
+
     // A normalised asymmetric exponential curve with its static offset at the bias removed;
     // p > n saturates the positive half harder.
+    static double saturate (double x, const SaturatorShape& s) noexcept
+    {
+        const double u = x + s.b;
+        const double shaped = u >= 0.0 ? (1.0 - KVFastMath::exp (-s.p * u)) / s.positiveNorm
+                                       : -(1.0 - KVFastMath::exp (s.n * u)) / s.negativeNorm;
+        return shaped - s.offset;
+    }
+
     static double tubeSaturate (double x, double p, double n, double b) noexcept
     {
-        // std::max (floor, v) keeps fmax's answer, NaN included, without its library call.
-        const double positiveNorm = std::max (1e-9, 1.0 - KVFastMath::exp (-p));
-        const double u = x + b;
-        const double shaped = u >= 0.0 ? (1.0 - KVFastMath::exp (-p * u)) / positiveNorm
-                                       : -(1.0 - KVFastMath::exp (n * u)) / std::max (1e-9, 1.0 - KVFastMath::exp (-n));
-        return shaped - (1.0 - KVFastMath::exp (-p * b)) / positiveNorm;
+        return saturate (x, SaturatorShape::of (p, n, b));
     }
 };
