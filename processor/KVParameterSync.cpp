@@ -64,91 +64,8 @@ constexpr KVOrderSpan pullTailSpans[] = {
     one (P::dawSync),
 };
 
-constexpr KVOrderSpan pushSpans[] = {
-    one (P::vco1Wave),
-    one (P::vco1Tune),
-    one (P::vco1Main),
-    one (P::vco1Sub1Div),
-    one (P::vco1PitchEgDecay),
-    one (P::vco1Sub1Level),
-    one (P::vco1Sub2Div),
-    one (P::vco1Sub2Level),
-    one (P::vco2Wave),
-    one (P::vco2Tune),
-    one (P::vco2Main),
-    one (P::vco2Sub1Div),
-    one (P::vco2PitchEgDecay),
-    one (P::vco2Sub1Level),
-    one (P::vco2Sub2Div),
-    one (P::vco2Sub2Level),
-    one (P::scaleRoot),
-    one (P::quantizeMode),
-    one (P::filterCutoff),
-    one (P::filterResonance),
-    one (P::filterDrive),
-    one (P::warmth),
-    one (P::warmthCharacter),
-    one (P::tubeGain),
-    one (P::vcfEgAmount),
-    one (P::vcfAttack),
-    one (P::vcfDecay),
-    one (P::vcaAttack),
-    one (P::vcaDecay),
-    one (P::masterVolume),
-    one (P::dawSync),
-    one (P::manualPlay),
-    one (P::manualTempo),
-    one (P::seqOctaveRange),
-    one (P::seqPitchMod),
-    one (P::seqNoteMin),
-    one (P::seqNoteMax),
-    one (P::seqVelocityMin),
-    one (P::seqVelocityMax),
-    each (1, 8, P::seqProbability, P::seqRatchet, P::seqSlide),
-    each (1, 4, P::lfoRate, P::lfoSync, P::lfoWave),
-    one (P::lfoMode),
-    one (P::shRate),
-    one (P::shSync),
-    one (P::shSlew),
-    one (P::sh2Rate),
-    one (P::sh2Sync),
-    one (P::sh2Slew),
-    one (P::shLoop),
-    one (P::sh2Loop),
-    one (P::shLoopLength),
-    one (P::sh2LoopLength),
-    one (P::vcaLpgBlend),
-    one (P::lpgMaterial),
-    one (P::trigRepeat),
-    one (P::trigRepeatRate),
-    one (P::trigBurst),
-    one (P::trigBurstCount),
-    one (P::trigBurstRate),
-    one (P::trigFlam),
-    one (P::trigFlamTime),
-    one (P::trigFlamLevel),
-    one (P::trigEcho),
-    one (P::trigEchoTime),
-    one (P::trigEchoFeedback),
-    one (P::seq1Length),
-    one (P::seq2Length),
-    one (P::seq1Direction),
-    one (P::seq2Direction),
-    each (1, 8, P::seq1Step, P::seq2Step),
-    each (1, 8, P::rhythmDivision, P::rhythmToSeq1, P::rhythmToSeq2),
-    one (P::seq1AssignOsc),
-    one (P::seq1AssignSub1),
-    one (P::seq1AssignSub2),
-    one (P::seq2AssignOsc),
-    one (P::seq2AssignSub1),
-    one (P::seq2AssignSub2),
-    each (1, 8, P::patchSource, P::patchDestination, P::patchAmount),
-};
-
 constexpr auto pullHead = expandOrder<orderLength (pullHeadSpans)> (pullHeadSpans);
 constexpr auto pullTail = expandOrder<orderLength (pullTailSpans)> (pullTailSpans);
-constexpr auto pushOrder = expandOrder<orderLength (pushSpans)> (pushSpans);
-static_assert (coversEveryParameterOnce (pushOrder));
 
 // The value a parameter holds, as the framework's typed getters give it: Int and Choice
 // rounded to nearest (ties to even), Bool as 0 or 1, Float unchanged.
@@ -218,9 +135,10 @@ void KVQuorbelAudioProcessor::pullParameterSnapshot()
     pullEach (pullTail);
 }
 
+// The push notifies nobody, so its order cannot be seen: host order serves.
 void KVQuorbelAudioProcessor::pushParameterSnapshot()
 {
-    for (const auto& ref : pushOrder)
+    for (const auto& ref : KVParameterOrders::host)
     {
         const auto& link = parameterLink (ref.row);
         if (auto* parameter = link.handle (*this, ref.index))
