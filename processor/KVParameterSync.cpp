@@ -153,16 +153,33 @@ juce::RangedAudioParameter* KVQuorbelAudioProcessor::findParameter (const juce::
     return found != parameterMap.end() ? found->second : nullptr;
 }
 
+namespace
+{
+void setInsideGesture (juce::RangedAudioParameter& parameter, float plainValue)
+{
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (normalisedValueFor (parameter, plainValue));
+    parameter.endChangeGesture();
+}
+} // namespace
+
 bool KVQuorbelAudioProcessor::setParameterNotifyingHost (const juce::String& id, float value)
 {
     auto* parameter = findParameter (id);
     if (parameter == nullptr)
         return false;
 
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (normalisedValueFor (*parameter, value));
-    parameter->endChangeGesture();
+    setInsideGesture (*parameter, value);
     return true;
+}
+
+void KVQuorbelAudioProcessor::setParametersNotifyingHost (const KVParameterValue* values, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (auto* parameter = parameterFor (values[i].parameter))
+            setInsideGesture (*parameter, values[i].value);
+    }
 }
 
 void KVQuorbelAudioProcessor::setParameterById (const juce::String& id, float value)

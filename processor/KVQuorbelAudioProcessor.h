@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/KVParameterSnapshot.h"
+#include "processor/KVParameterValue.h"
 #include "engine/KVEnvelopeGenerator.h"
 #include "engine/KVLadderFilter.h"
 #include "engine/KVLowPassGate.h"
@@ -60,6 +61,11 @@ public:
     //==================================================================================
     // Parameters and snapshot
 
+    // The atomic mirror of the parameters, the requests and the display values: what the
+    // editor reads and writes through.
+    KVParameterSnapshot& getSnapshot() noexcept { return *this; }
+    const KVParameterSnapshot& getSnapshot() const noexcept { return *this; }
+
     // Copies every parameter into the snapshot and raises the requests that the new
     // values call for. Touches no engine state; allocates nothing, takes no lock.
     void pullParameterSnapshot();
@@ -77,6 +83,14 @@ public:
     // Sets one parameter as a gestured, host-visible edit (plain value, snapped to its
     // range; a NaN sets its default), without pulling. False for an unknown id.
     bool setParameterNotifyingHost (const juce::String& id, float value);
+
+    // Each listed value as a gestured, host-visible edit, in list order, without pulling.
+    void setParametersNotifyingHost (const KVParameterValue* values, std::size_t count);
+    template<std::size_t N>
+    void setParametersNotifyingHost (const std::array<KVParameterValue, N>& values)
+    {
+        setParametersNotifyingHost (values.data(), N);
+    }
 
     // Every parameter to its INIT value as host-visible edits, both sample-and-hold loops emptied,
     // then one pull and an engine reset. Message thread only; only the editor's RESET ALL calls it.
