@@ -53,7 +53,8 @@ int main()
                             .seq1Step;
              });
 
-    KVSampleHold sh1 (0x53A4D17B), sh2 (0x9E3779B9);
+    KVSampleHoldShared shared1, shared2;
+    KVSampleHold sh1 (0x53A4D17B, shared1), sh2 (0x9E3779B9, shared2);
     sh1.prepare (sampleRate);
     sh2.prepare (sampleRate);
     sh1.reset();

@@ -63,13 +63,13 @@ void KVSampleHold::reset() noexcept
     phase = 1.0;
     heldValue = 0.0f;
     slewedValue = 0.0f;
-    displayValue.exchange (0.0f);
+    shared.displayValue.exchange (0.0f);
     history.fill (0.0f);
     historyWritePos = 0;
     historyCount = 0;
     loopReadPos = 0;
-    captureRequest.exchange (false);
-    restartRequest.exchange (false);
+    shared.captureRequest.exchange (false);
+    shared.restartRequest.exchange (false);
 }
 
 void KVSampleHold::setUpCall (const KVSampleHoldSettings& settings, double bpm) noexcept
@@ -89,7 +89,7 @@ void KVSampleHold::takeStep (bool loopOn, int loopLength) noexcept
         // anything, so it is wrapped into the window before it is used.
         const int length = clampLoopLength (loopLength);
         const int i = wrapIndex (loopReadPos, length);
-        const float value = loopBuffer[(size_t)(historySize - length + i)].load();
+        const float value = shared.loopBuffer[(size_t)(historySize - length + i)].load();
         heldValue = clampFinite (value, -1.0f, 1.0f, 0.0f);
         loopReadPos = (i + 1) % length;
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/KVEngineSharedState.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -44,16 +46,17 @@ void captureSampleHoldLoop (const std::array<float, 8>& history, int writePositi
 // A random sample-and-hold source: draws a new value at its rate (free or synced
 // to the tempo), smooths the steps with a slew, remembers its last eight values,
 // and with its loop on replays the newest 8, 4, 3 or 2 captured values instead of
-// drawing. The loop buffer and the requests are atomics because the state reader,
-// the init patch and the editor reach them from other threads; everything else is
-// the audio thread's. It has no notion of which parameter feeds it.
+// drawing. Its requests, display value and loop buffer live in the shared part it is
+// given (other threads reach them there); everything else is the audio thread's. It
+// has no notion of which parameter feeds it.
 struct KVSampleHold
 {
-    static constexpr int historySize = 8;
+    static constexpr int historySize = KVSampleHoldShared::loopSize;
 
-    explicit KVSampleHold (uint32_t initialSeed) noexcept
+    KVSampleHold (uint32_t initialSeed, KVSampleHoldShared& sharedPart) noexcept
         : seed (initialSeed)
         , rngState (initialSeed)
+        , shared (sharedPart)
     {
     }
 
@@ -61,20 +64,18 @@ struct KVSampleHold
     double phase = 0.0;
     float heldValue = 0.0f;
     float slewedValue = 0.0f;
-    std::atomic<float> displayValue{0.0f};
     uint32_t rngState;
-    std::atomic<bool> captureRequest{false};
-    std::atomic<bool> restartRequest{false};
     std::array<float, historySize> history{};
     int historyWritePos = 0;
     int historyCount = 0;
-    std::array<std::atomic<float>, historySize> loopBuffer{};
     int loopReadPos = 0;
+    KVSampleHoldShared& shared;
 
     void prepare (double newSampleRate) noexcept;
 
-    // Run-time state back to its start (the first sample takes a value); the random
-    // generator and the loop buffer keep their values.
+    // Run-time state back to its start (the first sample takes a value), the requests
+    // and the display value cleared; the random generator and the loop buffer keep
+    // their values.
     void reset() noexcept;
 
     // Once per render call, before its first sample: this call's rate and slew.
@@ -86,12 +87,12 @@ struct KVSampleHold
     template<typename LoopIsOn>
     void consumeRequests (LoopIsOn&& loopIsOn) noexcept
     {
-        if (captureRequest.exchange (false) && loopIsOn())
+        if (shared.captureRequest.exchange (false) && loopIsOn())
         {
-            captureSampleHoldLoop (history, historyWritePos, historyCount, heldValue, loopBuffer);
+            captureSampleHoldLoop (history, historyWritePos, historyCount, heldValue, shared.loopBuffer);
             loopReadPos = 0;
         }
-        if (restartRequest.exchange (false))
+        if (shared.restartRequest.exchange (false))
             loopReadPos = 0;
     }
 
@@ -106,7 +107,7 @@ struct KVSampleHold
     }
 
     // After the last sample of a call: what the editor's scope and LED show.
-    void publishDisplayValue() noexcept { displayValue.exchange (slewedValue); }
+    void publishDisplayValue() noexcept { shared.displayValue.exchange (slewedValue); }
 
     // The loop lengths a source can replay; anything else replays all eight values.
     static int clampLoopLength (int loopLength) noexcept

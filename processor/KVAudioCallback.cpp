@@ -40,8 +40,6 @@ void KVQuorbelAudioProcessor::connectEngine()
 {
     vco1.setSeed (0xA341316Cu);
     vco2.setSeed (0xC8013EA4u);
-    linkSampleHold (0, sampleHold1);
-    linkSampleHold (1, sampleHold2);
 }
 
 void KVQuorbelAudioProcessor::prepareToPlay (double sampleRate, int)

@@ -23,12 +23,10 @@ void KVQuorbelAudioProcessor::loadInitPatch()
     // An emptied loop, with no capture or restart left pending that would refill or move it.
     const auto clearSampleHoldLoop = [this] (int source)
     {
-        for (auto& value : (source == 0 ? sampleHold1 : sampleHold2).loopBuffer)
+        for (auto& value : sampleHold[source].loopBuffer)
             value.store (0.0f);
-        if (auto* capture = sampleHoldLink[source].captureRequest)
-            capture->exchange (false);
-        if (auto* restart = sampleHoldLink[source].restartRequest)
-            restart->exchange (false);
+        sampleHold[source].captureRequest.exchange (false);
+        sampleHold[source].restartRequest.exchange (false);
     };
 
     set ("scale_root", 0);

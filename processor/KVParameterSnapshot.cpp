@@ -475,30 +475,6 @@ void KVParameterSnapshot::setTrigEchoFeedback (float v)
 }
 
 //======================================================================================
-void KVParameterSnapshot::raiseSampleHoldCaptureRequest (int source)
-{
-    if (source == 0 || source == 1)
-        if (auto* flag = sampleHoldLink[source].captureRequest)
-            flag->exchange (true);
-}
-
-void KVParameterSnapshot::raiseSampleHoldRestartRequest (int source)
-{
-    if (source == 0 || source == 1)
-        if (auto* flag = sampleHoldLink[source].restartRequest)
-            flag->exchange (true);
-}
-
-float KVParameterSnapshot::sampleHoldDisplayValue (int source) const
-{
-    if (auto* value = sampleHoldLink[source].displayValue)
-    {
-        const auto v = value->load();
-        return std::isnan (v) ? 0.0f : juce::jlimit (-1.0f, 1.0f, v);
-    }
-    return 0.0f;
-}
-
 int KVParameterSnapshot::stepVelocityFromValue (float value)
 {
     const auto v = std::isnan (value) ? 0.0f : juce::jlimit (-1.0f, 1.0f, value);

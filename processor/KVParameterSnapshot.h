@@ -1,18 +1,19 @@
 #pragma once
 
+#include "engine/KVEngineSharedState.h"
 #include "processor/KVParameterTable.h"
 
 #include <atomic>
 #include <cstdint>
 
-// The atomic mirror of every parameter, plus the one-shot requests and display
+// The atomic mirror of every parameter, plus (inherited) the one-shot requests and display
 // values through which the message thread, the host's state thread and the audio
-// thread talk. The engine and the editor read only this; each member is an atomic
-// of its own, so readers may see a pull half done but never a torn value.
+// thread talk. The editor reads only this; each member is an atomic of its own, so
+// readers may see a pull half done but never a torn value.
 // Setters clamp to the parameter's range and never store NaN (a NaN stores the
 // parameter's default). It does not touch the parameter objects: the processor's
 // pull and push do that.
-struct KVParameterSnapshot
+struct KVParameterSnapshot : KVEngineSharedState
 {
     KVParameterSnapshot();
 
@@ -110,43 +111,6 @@ struct KVParameterSnapshot
     std::atomic<int32_t> trigEchoTime{defaultInt (KVParam::trigEchoTime)};
     std::atomic<float> trigEchoFeedback{defaultFloat (KVParam::trigEchoFeedback)};
 
-    // One-shot requests: raised with exchange (true), consumed with exchange (false) ---
-    std::atomic<bool> sequencerRestartRequest{false};
-    std::atomic<bool> engineResetRequest{false};
-    std::atomic<bool> seqAdvanceRequest[2]{{false}, {false}};
-
-    // Display values: written by the audio thread, read by the editor ------------------
-    std::atomic<int32_t> displayedStep[2]{{0}, {0}};
-    std::atomic<int32_t> rhythmPulseCount[8]{};
-    std::atomic<int32_t> seqPulseCount[2]{{0}, {0}};
-    std::atomic<float> tubeGlowLevel{0.0f};
-    std::atomic<bool> hostPlaying{false};
-    std::atomic<float> hostBpm{120.0f};
-
-    // Host-sync memory: kept by the audio callback, reset by any DAW-sync change -------
-    std::atomic<bool> syncEstablished{false};
-    std::atomic<double> expectedPpq{-1.0};
-
-    // The sample-and-hold sources keep their capture and restart requests and their
-    // display value themselves (engine/KVSampleHold.h). The processor points these
-    // links at its two sources (linkSampleHold); until it does, raising a request
-    // reaches nothing and the display value reads 0.
-    struct KVSampleHoldLink
-    {
-        std::atomic<bool>* captureRequest = nullptr;
-        std::atomic<bool>* restartRequest = nullptr;
-        std::atomic<float>* displayValue = nullptr;
-    };
-    KVSampleHoldLink sampleHoldLink[2];
-
-    // Points source 0 (S&H 1) or 1 (S&H 2) at a sample-and-hold source's own atomics.
-    template<typename SampleHold>
-    void linkSampleHold (int source, SampleHold& sampleHold)
-    {
-        if (source == 0 || source == 1)
-            sampleHoldLink[source] = {&sampleHold.captureRequest, &sampleHold.restartRequest, &sampleHold.displayValue};
-    }
-
     // Getters --------------------------------------------------------------------------
     int getVco1Wave() const { return vco1Wave.load(); }
     float getVco1Tune() const { return vco1Tune.load(); }
@@ -239,16 +203,6 @@ struct KVParameterSnapshot
     int getTrigEchoTime() const { return limit (trigEchoTime.load(), 0, 4); }
     float getTrigEchoFeedback() const { return limit (trigEchoFeedback.load(), 0.0f, 0.9f); }
 
-    // Display values
-    int getSeq1DisplayedStep() const { return displayedStep[0].load(); }
-    int getSeq2DisplayedStep() const { return displayedStep[1].load(); }
-    int getRhythmPulseCount (int i) const { return isStep (i) ? rhythmPulseCount[i].load() : 0; }
-    int getSeqPulseCount (int i) const { return (i == 0 || i == 1) ? seqPulseCount[i].load() : 0; }
-    float getShDisplayValue() const { return sampleHoldDisplayValue (0); }
-    float getSh2DisplayValue() const { return sampleHoldDisplayValue (1); }
-    bool getHostPlaying() const { return hostPlaying.load(); }
-    float getHostBpm() const { return hostBpm.load(); }
-
     // Setters (clamping; a NaN stores the parameter's default) --------------------------
     void setVco1Wave (int v);
     void setVco1Tune (float v);
@@ -338,13 +292,6 @@ struct KVParameterSnapshot
     void setTrigEchoTime (int v);
     void setTrigEchoFeedback (float v);
 
-    // Requests -------------------------------------------------------------------------
-    void requestSequencerRestart() { sequencerRestartRequest.exchange (true); }
-    void requestSeq1Advance() { seqAdvanceRequest[0].exchange (true); }
-    void requestSeq2Advance() { seqAdvanceRequest[1].exchange (true); }
-    void raiseSampleHoldCaptureRequest (int source);
-    void raiseSampleHoldRestartRequest (int source);
-
     // Conversions ----------------------------------------------------------------------
     // The velocity (1..127) that a SEQ2 step value (-1..1) plays at.
     static int stepVelocityFromValue (float value);
@@ -371,17 +318,9 @@ struct KVParameterSnapshot
         return parameterRow (row).defaultAt (index) >= 0.5f;
     }
 
-    // Forgets the followed host position: the audio callback re-seeks at the next playing block.
-    void resetHostSyncMemory()
-    {
-        syncEstablished.exchange (false);
-        expectedPpq.exchange (-1.0);
-    }
-
 private:
     static constexpr bool isStep (int i) { return i >= 0 && i < 8; }
     static constexpr bool isLfo (int i) { return i >= 0 && i < 4; }
     static constexpr int limit (int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
     static constexpr float limit (float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-    float sampleHoldDisplayValue (int source) const;
 };

@@ -17,7 +17,7 @@ juce::String KVProcessorState::FieldId::toString() const
 
 KVProcessorState::LoopBuffer& KVProcessorState::loopBuffer (KVQuorbelAudioProcessor& processor, int source)
 {
-    return source == 0 ? processor.sampleHold1.loopBuffer : processor.sampleHold2.loopBuffer;
+    return processor.sampleHold[source].loopBuffer;
 }
 
 KVStateFields KVProcessorState::capture (KVQuorbelAudioProcessor& p)
@@ -130,9 +130,8 @@ using Snapshot = KVParameterSnapshot;
 
 void clearSampleHoldRequest (KVQuorbelAudioProcessor& processor, int source, bool capture)
 {
-    auto& link = processor.sampleHoldLink[source];
-    if (auto* flag = capture ? link.captureRequest : link.restartRequest)
-        flag->exchange (false);
+    auto& shared = processor.sampleHold[source];
+    (capture ? shared.captureRequest : shared.restartRequest).exchange (false);
 }
 
 // Sets every parameter to its loaded value without telling the host, as the push does.

@@ -113,8 +113,6 @@ public:
     // The engine objects and the audio callback's run-time state (oscillators, filter,
     // envelopes, valve stage, clock, sample-and-hold sources, smoothers, noise source,
     // trigger queue, note and gate state, host position) join here with the render loop.
-    // The two sample-and-hold sources are linked to the snapshot's requests and display
-    // values in the constructor: linkSampleHold (0, sampleHold1), linkSampleHold (1, sampleHold2).
     //
     // All of it runs on the audio thread only (prepareToPlay aside, which never overlaps
     // processBlock).
@@ -157,8 +155,8 @@ private:
     KVStepTrigger stepTrigger;
     KVTriggerQueue triggerQueue;
     KVPitchQuantizer pitchQuantizer[2];
-    KVSampleHold sampleHold1{0x53A4D17Bu}, sampleHold2{0x9E3779B9u};
-    // Seeds the oscillators and links the sample-and-hold sources to the snapshot.
+    KVSampleHold sampleHold1{0x53A4D17Bu, sampleHold[0]}, sampleHold2{0x9E3779B9u, sampleHold[1]};
+    // Seeds the oscillators.
     void connectEngine();
 
     double noteFrequency = 261.625565;

@@ -24,7 +24,7 @@ struct Settings
 struct Source
 {
     explicit Source (uint32_t seed, double sampleRate = 48000.0)
-        : sh (seed)
+        : sh (seed, shared)
     {
         sh.prepare (sampleRate);
         sh.reset();
@@ -39,6 +39,7 @@ struct Source
 
     float sample() { return sh.processSample (settings.loop, settings.loopLength); }
 
+    KVSampleHoldShared shared;
     KVSampleHold sh;
     Settings settings;
 };
@@ -193,7 +194,7 @@ TEST (SampleHoldLoop, ReplaysTheNewestValuesOldestFirst)
         for (int i = 0; i < 10; ++i)
             source.sample();
 
-        source.sh.captureRequest.exchange (true);
+        source.shared.captureRequest.exchange (true);
         source.setUp (everySample (true, length));
         const auto rng = source.sh.rngState;
         for (int round = 0; round < 3; ++round)
@@ -211,12 +212,12 @@ TEST (SampleHoldLoop, ShortHistoryFillsWithTheHeldValue)
     for (int i = 0; i < 3; ++i)
         source.sample();
     const float held = source.sh.heldValue;
-    source.sh.captureRequest.exchange (true);
+    source.shared.captureRequest.exchange (true);
     source.setUp (everySample (true, 8));
     for (size_t slot = 0; slot < 5; ++slot)
-        EXPECT_EQ (source.sh.loopBuffer[slot].load(), held);
+        EXPECT_EQ (source.shared.loopBuffer[slot].load(), held);
     for (size_t slot = 5; slot < 8; ++slot)
-        EXPECT_EQ (source.sh.loopBuffer[slot].load(), values[slot - 5]);
+        EXPECT_EQ (source.shared.loopBuffer[slot].load(), values[slot - 5]);
     std::vector<float> replay;
     for (int i = 0; i < 8; ++i)
         replay.push_back (source.sample());
@@ -228,29 +229,29 @@ TEST (SampleHoldLoop, CaptureWhileTheLoopIsOffIsConsumedWithoutEffect)
     Source source (seed1, 1.0);
     source.setUp (everySample());
     source.sample();
-    source.sh.loopBuffer[3].store (0.25f);
-    source.sh.captureRequest.exchange (true);
+    source.shared.loopBuffer[3].store (0.25f);
+    source.shared.captureRequest.exchange (true);
     source.setUp (everySample (false));
-    EXPECT_FALSE (source.sh.captureRequest.load());
-    EXPECT_EQ (source.sh.loopBuffer[3].load(), 0.25f);
+    EXPECT_FALSE (source.shared.captureRequest.load());
+    EXPECT_EQ (source.shared.loopBuffer[3].load(), 0.25f);
 
     // The switch is read after the request is taken: a switch turned on together
     // with its request is seen.
     bool loopSwitch = false;
-    source.sh.captureRequest.exchange (true);
+    source.shared.captureRequest.exchange (true);
     source.sh.consumeRequests ([&loopSwitch] { return loopSwitch = true; });
-    EXPECT_EQ (source.sh.loopBuffer[3].load(), source.sh.heldValue);
+    EXPECT_EQ (source.shared.loopBuffer[3].load(), source.sh.heldValue);
 }
 
 TEST (SampleHoldLoop, RestartBeginsTheNewWindowAtItsFirstValue)
 {
     Source source (seed1, 1.0);
     for (int i = 0; i < 8; ++i)
-        source.sh.loopBuffer[(size_t)i].store (0.1f * (float)i);
+        source.shared.loopBuffer[(size_t)i].store (0.1f * (float)i);
     source.setUp (everySample (true, 4));
     EXPECT_EQ (source.sample(), 0.4f);
     EXPECT_EQ (source.sample(), 0.5f);
-    source.sh.restartRequest.exchange (true);
+    source.shared.restartRequest.exchange (true);
     source.setUp (everySample (true, 3));
     EXPECT_FLOAT_EQ (source.sample(), 0.5f);
     EXPECT_FLOAT_EQ (source.sample(), 0.6f);
@@ -262,9 +263,9 @@ TEST (SampleHoldLoop, NoInputReadsOutOfBounds)
 {
     Source source (seed1, 1.0);
     for (int i = 0; i < 8; ++i)
-        source.sh.loopBuffer[(size_t)i].store (0.1f * (float)i);
-    source.sh.loopBuffer[7].store (std::nanf (""));
-    source.sh.loopBuffer[6].store (7.0f);
+        source.shared.loopBuffer[(size_t)i].store (0.1f * (float)i);
+    source.shared.loopBuffer[7].store (std::nanf (""));
+    source.shared.loopBuffer[6].store (7.0f);
 
     for (int length : {0, -3, 1, 5, 9, 1000, 2})
     {
@@ -300,10 +301,10 @@ TEST (SampleHoldDisplay, PublishedValueIsTheLastSlewedValue)
     Source source (seed1, 1.0);
     source.setUp (everySample());
     source.sample();
-    EXPECT_EQ (source.sh.displayValue.load(), 0.0f);
+    EXPECT_EQ (source.shared.displayValue.load(), 0.0f);
     const float last = source.sample();
     source.sh.publishDisplayValue();
-    EXPECT_EQ (source.sh.displayValue.load(), last);
+    EXPECT_EQ (source.shared.displayValue.load(), last);
     source.sh.reset();
-    EXPECT_EQ (source.sh.displayValue.load(), 0.0f);
+    EXPECT_EQ (source.shared.displayValue.load(), 0.0f);
 }

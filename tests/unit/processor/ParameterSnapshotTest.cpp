@@ -1,7 +1,7 @@
 // The snapshot's own accessors: clamping setters (NaN never stored), indexed accessors
 // outside their arrays, derived step velocities, conversions and requests.
 
-#include "engine/KVSampleHold.h"
+#include "engine/KVEngineSharedState.h"
 #include "processor/KVQuorbelAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -313,19 +313,17 @@ TEST (Snapshot, RequestsActOnceHoweverOftenTheyAreRaised)
 
 namespace
 {
-// The two sample-and-hold sources, linked to a snapshot as the processor links its own.
+// The requests of the snapshot's two sample-and-hold sources.
 struct LinkedSampleHolds
 {
-    KVSampleHold sources[2]{KVSampleHold{0x53A4D17B}, KVSampleHold{0x9E3779B9}};
-
     explicit LinkedSampleHolds (KVParameterSnapshot& s)
+        : snapshot (s)
     {
-        s.linkSampleHold (0, sources[0]);
-        s.linkSampleHold (1, sources[1]);
     }
 
-    std::atomic<bool>& capture (int source) { return sources[source].captureRequest; }
-    std::atomic<bool>& restart (int source) { return sources[source].restartRequest; }
+    KVParameterSnapshot& snapshot;
+    std::atomic<bool>& capture (int source) { return snapshot.sampleHold[source].captureRequest; }
+    std::atomic<bool>& restart (int source) { return snapshot.sampleHold[source].restartRequest; }
 };
 } // namespace
 
@@ -380,14 +378,13 @@ TEST (Snapshot, LoopLengthChangeRaisesRestart)
     }
 }
 
-TEST (Snapshot, SampleHoldDisplayValuesAreClampedAndZeroUntilLinked)
+TEST (Snapshot, SampleHoldDisplayValuesAreClampedAndStartAtZero)
 {
     KVParameterSnapshot s;
     EXPECT_EQ (s.getShDisplayValue(), 0.0f);
 
-    LinkedSampleHolds holds (s);
-    holds.sources[0].displayValue = 1.7f;
-    holds.sources[1].displayValue = -0.25f;
+    s.sampleHold[0].displayValue = 1.7f;
+    s.sampleHold[1].displayValue = -0.25f;
     EXPECT_EQ (s.getShDisplayValue(), 1.0f);
     EXPECT_EQ (s.getSh2DisplayValue(), -0.25f);
 }

@@ -1,7 +1,7 @@
 // Values travelling between the parameter objects and the snapshot: the pull with its
 // repair and hold-off rules, the silent push, and host-visible edits by id.
 
-#include "engine/KVSampleHold.h"
+#include "engine/KVEngineSharedState.h"
 #include "processor/KVQuorbelAudioProcessor.h"
 #include "support/ParameterFixture.h"
 #include "support/ParameterGestureRecorder.h"
@@ -55,16 +55,9 @@ class ParameterSync : public ::testing::Test
 protected:
     KVQuorbelAudioProcessor processor;
 
-    KVSampleHold sampleHold[2]{KVSampleHold{0x53A4D17B}, KVSampleHold{0x9E3779B9}};
-    std::atomic<bool>* captureRequest[2]{&sampleHold[0].captureRequest, &sampleHold[1].captureRequest};
-    std::atomic<bool>* restartRequest[2]{&sampleHold[0].restartRequest, &sampleHold[1].restartRequest};
-
-    void SetUp() override
-    {
-        // Sources of the test's own, so their requests can be observed.
-        processor.linkSampleHold (0, sampleHold[0]);
-        processor.linkSampleHold (1, sampleHold[1]);
-    }
+    KVEngineSharedState& shared = processor.getSnapshot();
+    std::atomic<bool>* captureRequest[2]{&shared.sampleHold[0].captureRequest, &shared.sampleHold[1].captureRequest};
+    std::atomic<bool>* restartRequest[2]{&shared.sampleHold[0].restartRequest, &shared.sampleHold[1].restartRequest};
 };
 } // namespace
 

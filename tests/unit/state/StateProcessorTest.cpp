@@ -96,10 +96,10 @@ void clearRequests (KVQuorbelAudioProcessor& processor)
 {
     processor.engineResetRequest.exchange (false);
     processor.sequencerRestartRequest.exchange (false);
-    for (const auto& link : processor.sampleHoldLink)
+    for (auto& link : processor.getSnapshot().sampleHold)
     {
-        link.captureRequest->exchange (false);
-        link.restartRequest->exchange (false);
+        link.captureRequest.exchange (false);
+        link.restartRequest.exchange (false);
     }
 }
 } // namespace
@@ -123,8 +123,8 @@ TEST (StateBlob, InitPatchWritesTheTablesInitColumnAndKeepsTheName)
     juce::Random random (7);
     randomise (processor, random);
     processor.setCurrentPresetName ("Keep me");
-    processor.sampleHoldLink[0].captureRequest->exchange (true);
-    processor.sampleHoldLink[1].restartRequest->exchange (true);
+    processor.getSnapshot().sampleHold[0].captureRequest.exchange (true);
+    processor.getSnapshot().sampleHold[1].restartRequest.exchange (true);
 
     processor.loadInitPatch();
 
@@ -190,10 +190,10 @@ TEST (StateBlob, InitPatchEmptiesBothLoopsAndClearsTheirRequests)
         EXPECT_EQ (fields.shLoopBuffer[k], 0.0f);
         EXPECT_EQ (fields.sh2LoopBuffer[k], 0.0f);
     }
-    for (const auto& link : processor.sampleHoldLink)
+    for (auto& link : processor.getSnapshot().sampleHold)
     {
-        EXPECT_FALSE (link.captureRequest->load());
-        EXPECT_FALSE (link.restartRequest->load());
+        EXPECT_FALSE (link.captureRequest.load());
+        EXPECT_FALSE (link.restartRequest.load());
     }
     EXPECT_FALSE (processor.getShLoop());
     EXPECT_FALSE (processor.getSh2Loop());
@@ -297,10 +297,10 @@ TEST (StateBlob, LoadAsksForAnEngineResetAndClearsTheSampleHoldRequests)
     KVQuorbelAudioProcessor processor;
     const auto blob = stateOf (processor);
     clearRequests (processor);
-    for (const auto& link : processor.sampleHoldLink)
+    for (auto& link : processor.getSnapshot().sampleHold)
     {
-        link.captureRequest->exchange (true);
-        link.restartRequest->exchange (true);
+        link.captureRequest.exchange (true);
+        link.restartRequest.exchange (true);
     }
 
     auto withLoops = validFields (0); // loops on, other lengths: the setters would raise requests
@@ -308,10 +308,10 @@ TEST (StateBlob, LoadAsksForAnEngineResetAndClearsTheSampleHoldRequests)
 
     EXPECT_TRUE (processor.engineResetRequest.load());
     EXPECT_TRUE (processor.sequencerRestartRequest.load());
-    for (const auto& link : processor.sampleHoldLink)
+    for (auto& link : processor.getSnapshot().sampleHold)
     {
-        EXPECT_FALSE (link.captureRequest->load());
-        EXPECT_FALSE (link.restartRequest->load());
+        EXPECT_FALSE (link.captureRequest.load());
+        EXPECT_FALSE (link.restartRequest.load());
     }
     const auto fields = KVProcessorState::capture (processor);
     EXPECT_EQ (fields.shLoopBuffer, withLoops.shLoopBuffer);
@@ -319,10 +319,10 @@ TEST (StateBlob, LoadAsksForAnEngineResetAndClearsTheSampleHoldRequests)
 
     // The next pull sees the loaded values already in place and asks for nothing more.
     processor.pullParameterSnapshot();
-    for (const auto& link : processor.sampleHoldLink)
+    for (auto& link : processor.getSnapshot().sampleHold)
     {
-        EXPECT_FALSE (link.captureRequest->load());
-        EXPECT_FALSE (link.restartRequest->load());
+        EXPECT_FALSE (link.captureRequest.load());
+        EXPECT_FALSE (link.restartRequest.load());
     }
     juce::ignoreUnused (blob);
 }
