@@ -27,6 +27,15 @@ struct KVSampleHoldShared
 // own. The engine works on a reference to one of these; the snapshot is one.
 struct KVEngineSharedState
 {
+    // Parameter values that travel with a request: the pull and the snapshot's setters
+    // store them just before they raise it, and the engine reads them right after it takes
+    // the request, so the two are always seen together. The snapshot sets their defaults.
+    std::atomic<bool> dawSync{false}; // a change asks for a sequencer restart
+    std::atomic<bool> shLoop{false};  // off to on asks S&H 1 for a capture
+    std::atomic<bool> sh2Loop{false};
+    std::atomic<int32_t> shLoopLength{8}; // steps (8, 4, 3 or 2); a change asks for a restart
+    std::atomic<int32_t> sh2LoopLength{8};
+
     // One-shot requests -----------------------------------------------------------------
     std::atomic<bool> sequencerRestartRequest{false};
     std::atomic<bool> engineResetRequest{false};

@@ -23,10 +23,10 @@ void KVQuorbelAudioProcessor::loadInitPatch()
     // An emptied loop, with no capture or restart left pending that would refill or move it.
     const auto clearSampleHoldLoop = [this] (int source)
     {
-        for (auto& value : sampleHold[source].loopBuffer)
+        for (auto& value : snapshot.sampleHold[source].loopBuffer)
             value.store (0.0f);
-        sampleHold[source].captureRequest.exchange (false);
-        sampleHold[source].restartRequest.exchange (false);
+        snapshot.sampleHold[source].captureRequest.exchange (false);
+        snapshot.sampleHold[source].restartRequest.exchange (false);
     };
 
     set ("scale_root", 0);
@@ -154,6 +154,6 @@ void KVQuorbelAudioProcessor::loadInitPatch()
 
     // The snapshot takes all the values at once; the pull raises the requests the changes ask for.
     pullParameterSnapshot();
-    engineResetRequest.exchange (true);
-    sequencerRestartRequest.exchange (true);
+    snapshot.engineResetRequest.exchange (true);
+    snapshot.sequencerRestartRequest.exchange (true);
 }

@@ -35,6 +35,13 @@ constexpr int normalisedLoopLength (int steps)
 
 KVParameterSnapshot::KVParameterSnapshot()
 {
+    // Declared with the requests they travel with (KVEngineSharedState).
+    dawSync.store (defaultBool (P::dawSync));
+    shLoop.store (defaultBool (P::shLoop));
+    sh2Loop.store (defaultBool (P::sh2Loop));
+    shLoopLength.store (loopLengthFromChoiceIndex (defaultInt (P::shLoopLength)));
+    sh2LoopLength.store (loopLengthFromChoiceIndex (defaultInt (P::sh2LoopLength)));
+
     for (int i = 0; i < 8; ++i)
     {
         seq1Step[i].store (defaultFloat (P::seq1Step, i));

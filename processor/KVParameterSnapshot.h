@@ -52,7 +52,7 @@ struct KVParameterSnapshot : KVEngineSharedState
     std::atomic<int32_t> lpgMaterial{defaultInt (KVParam::lpgMaterial)};
 
     // Clock and sequencer ------------------------------------------------------------
-    std::atomic<bool> dawSync{defaultBool (KVParam::dawSync)};
+    // dawSync is inherited: it travels with the sequencer restart it asks for.
     std::atomic<bool> manualPlay{defaultBool (KVParam::manualPlay)};
     std::atomic<float> manualTempo{defaultFloat (KVParam::manualTempo)};
     std::atomic<int32_t> seqOctaveRange{defaultInt (KVParam::seqOctaveRange)};
@@ -95,10 +95,8 @@ struct KVParameterSnapshot : KVEngineSharedState
     std::atomic<float> sh2Rate{defaultFloat (KVParam::sh2Rate)};
     std::atomic<bool> sh2Sync{defaultBool (KVParam::sh2Sync)};
     std::atomic<float> sh2Slew{defaultFloat (KVParam::sh2Slew)};
-    std::atomic<bool> shLoop{defaultBool (KVParam::shLoop)};
-    std::atomic<bool> sh2Loop{defaultBool (KVParam::sh2Loop)};
-    std::atomic<int32_t> shLoopLength{8}; // steps (8, 4, 3 or 2), not the choice index
-    std::atomic<int32_t> sh2LoopLength{8};
+    // shLoop, sh2Loop, shLoopLength and sh2LoopLength are inherited: they travel with the
+    // sources' capture and restart requests.
     std::atomic<bool> trigRepeat{false}; // repeat, burst and echo are always held off
     std::atomic<int32_t> trigRepeatRate{defaultInt (KVParam::trigRepeatRate)};
     std::atomic<bool> trigBurst{false};

@@ -108,7 +108,7 @@ void KVQuorbelAudioProcessor::pullParameterSnapshot()
             if (link.pull == nullptr)
                 continue;
             if (auto* parameter = link.handle (*this, ref.index))
-                link.pull (*this, ref.index, plainValueOf (*parameter, parameterRow (ref).kind));
+                link.pull (snapshot, ref.index, plainValueOf (*parameter, parameterRow (ref).kind));
         }
     };
 
@@ -120,8 +120,8 @@ void KVQuorbelAudioProcessor::pullParameterSnapshot()
         if (minParam == nullptr || maxParam == nullptr)
             return;
 
-        const auto lo = limitToRow (minParam->get(), minRow);
-        auto hi = limitToRow (maxParam->get(), maxRow);
+        const auto lo = KVParameterSnapshot::limitToRow (minParam->get(), minRow);
+        auto hi = KVParameterSnapshot::limitToRow (maxParam->get(), maxRow);
         if (hi <= lo)
             hi = lo + 1;
         minMember.store (lo);
@@ -129,9 +129,10 @@ void KVQuorbelAudioProcessor::pullParameterSnapshot()
     };
 
     pullEach (pullHead);
-    pullRangePair (seqNoteMinParam, seqNoteMaxParam, KVParam::seqNoteMin, KVParam::seqNoteMax, seqNoteMin, seqNoteMax);
+    pullRangePair (seqNoteMinParam, seqNoteMaxParam, KVParam::seqNoteMin, KVParam::seqNoteMax, snapshot.seqNoteMin,
+                   snapshot.seqNoteMax);
     pullRangePair (seqVelocityMinParam, seqVelocityMaxParam, KVParam::seqVelocityMin, KVParam::seqVelocityMax,
-                   seqVelocityMin, seqVelocityMax);
+                   snapshot.seqVelocityMin, snapshot.seqVelocityMax);
     pullEach (pullTail);
 }
 
@@ -142,7 +143,7 @@ void KVQuorbelAudioProcessor::pushParameterSnapshot()
     {
         const auto& link = parameterLink (ref.row);
         if (auto* parameter = link.handle (*this, ref.index))
-            parameter->setValue (normalisedValueFor (*parameter, link.push (*this, ref.index)));
+            parameter->setValue (normalisedValueFor (*parameter, link.push (snapshot, ref.index)));
     }
 }
 

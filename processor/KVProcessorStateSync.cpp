@@ -17,11 +17,12 @@ juce::String KVProcessorState::FieldId::toString() const
 
 KVProcessorState::LoopBuffer& KVProcessorState::loopBuffer (KVQuorbelAudioProcessor& processor, int source)
 {
-    return processor.sampleHold[source].loopBuffer;
+    return processor.getSnapshot().sampleHold[source].loopBuffer;
 }
 
-KVStateFields KVProcessorState::capture (KVQuorbelAudioProcessor& p)
+KVStateFields KVProcessorState::capture (KVQuorbelAudioProcessor& processor)
 {
+    const auto& p = processor.getSnapshot();
     KVStateFields f;
     f.vco1Wave = p.getVco1Wave();
     f.vco1Main = p.getVco1Main();
@@ -62,8 +63,8 @@ KVStateFields KVProcessorState::capture (KVQuorbelAudioProcessor& p)
         f.seqProbability[n] = p.getSeqProbability (i);
         f.seqRatchet[n] = p.getSeqRatchet (i);
         f.seqSlide[n] = p.getSeqSlide (i);
-        f.shLoopBuffer[n] = loopBuffer (p, 0)[n].load();
-        f.sh2LoopBuffer[n] = loopBuffer (p, 1)[n].load();
+        f.shLoopBuffer[n] = loopBuffer (processor, 0)[n].load();
+        f.sh2LoopBuffer[n] = loopBuffer (processor, 1)[n].load();
     }
     f.dawSync = p.getDawSync();
     f.seq1AssignOsc = p.getSeq1AssignOsc();
@@ -120,7 +121,7 @@ KVStateFields KVProcessorState::capture (KVQuorbelAudioProcessor& p)
     f.sh2Loop = p.getSh2Loop();
     f.shLoopLength = p.getShLoopLength();
     f.sh2LoopLength = p.getSh2LoopLength();
-    f.presetName = p.getCurrentPresetName();
+    f.presetName = processor.getCurrentPresetName();
     return f;
 }
 
@@ -128,9 +129,9 @@ namespace
 {
 using Snapshot = KVParameterSnapshot;
 
-void clearSampleHoldRequest (KVQuorbelAudioProcessor& processor, int source, bool capture)
+void clearSampleHoldRequest (KVParameterSnapshot& snapshot, int source, bool capture)
 {
-    auto& shared = processor.sampleHold[source];
+    auto& shared = snapshot.sampleHold[source];
     (capture ? shared.captureRequest : shared.restartRequest).exchange (false);
 }
 
@@ -159,9 +160,10 @@ struct ParameterPusher
     }
 };
 
-void storeIntoSnapshot (KVQuorbelAudioProcessor& p, const KVStateFields& f, int blocksRead,
+void storeIntoSnapshot (KVQuorbelAudioProcessor& processor, const KVStateFields& f, int blocksRead,
                         std::array<KVProcessorState::LoopBuffer*, 2> loopBuffers)
 {
+    auto& p = processor.getSnapshot();
     const auto present = [blocksRead] (int block) { return block < blocksRead; };
 
     p.setVco1Wave (f.vco1Wave);
@@ -322,8 +324,8 @@ void KVProcessorState::read (KVQuorbelAudioProcessor& processor, const void* dat
     storeIntoSnapshot (processor, loaded, blocksRead, {&loopBuffer (processor, 0), &loopBuffer (processor, 1)});
     processor.setCurrentPresetName (loaded.presetName);
 
-    clearSampleHoldRequest (processor, 0, false);
-    clearSampleHoldRequest (processor, 1, false);
-    processor.sequencerRestartRequest.exchange (true);
-    processor.engineResetRequest.exchange (true);
+    clearSampleHoldRequest (processor.getSnapshot(), 0, false);
+    clearSampleHoldRequest (processor.getSnapshot(), 1, false);
+    processor.getSnapshot().sequencerRestartRequest.exchange (true);
+    processor.getSnapshot().engineResetRequest.exchange (true);
 }

@@ -6,7 +6,6 @@
 KVQuorbelAudioProcessor::KVQuorbelAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
-    connectEngine();
     createParameters();
 
     // The snapshot starts at the defaults, so this leaves every parameter at its default.

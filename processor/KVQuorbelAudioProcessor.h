@@ -2,19 +2,7 @@
 
 #include "processor/KVParameterSnapshot.h"
 #include "processor/KVParameterValue.h"
-#include "engine/KVEnvelopeGenerator.h"
-#include "engine/KVLadderFilter.h"
-#include "engine/KVLowPassGate.h"
-#include "engine/KVPatchBay.h"
-#include "engine/KVPitchQuantizer.h"
-#include "engine/KVRhythmClock.h"
-#include "engine/KVSampleHold.h"
-#include "engine/KVSequencerStep.h"
-#include "engine/KVStepTrigger.h"
-#include "engine/KVTriggerQueue.h"
-#include "engine/KVTubeStage.h"
-#include "engine/KVVoiceGate.h"
-#include "engine/KVVoiceOscillator.h"
+#include "engine/KVVoiceEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -24,9 +12,10 @@
 
 // The plug-in's audio processor as the host drives it through JUCE's VST3 wrapper:
 // one stereo (or mono) output bus, MIDI in, the 173 parameters with their typed
-// handles and id map, and the atomic snapshot (inherited) that the engine and the
-// editor read instead of the parameter objects. It owns no threads and no timers.
-class KVQuorbelAudioProcessor : public juce::AudioProcessor, public KVParameterSnapshot
+// handles and id map, the atomic snapshot that the editor reads instead of the parameter
+// objects, and the voice engine, which takes its settings from the snapshot once per
+// block. It owns no threads and no timers.
+class KVQuorbelAudioProcessor : public juce::AudioProcessor
 {
 public:
     KVQuorbelAudioProcessor();
@@ -63,8 +52,8 @@ public:
 
     // The atomic mirror of the parameters, the requests and the display values: what the
     // editor reads and writes through.
-    KVParameterSnapshot& getSnapshot() noexcept { return *this; }
-    const KVParameterSnapshot& getSnapshot() const noexcept { return *this; }
+    KVParameterSnapshot& getSnapshot() noexcept { return snapshot; }
+    const KVParameterSnapshot& getSnapshot() const noexcept { return snapshot; }
 
     // Copies every parameter into the snapshot and raises the requests that the new
     // values call for. Touches no engine state; allocates nothing, takes no lock.
@@ -96,9 +85,6 @@ public:
     // then one pull and an engine reset. Message thread only; only the editor's RESET ALL calls it.
     void loadInitPatch();
 
-    // The state blob also stores the two sample-and-hold loop buffers.
-    friend class KVProcessorState;
-
     juce::String getCurrentPresetName() const;
     void setCurrentPresetName (const juce::String& name);
 
@@ -108,92 +94,24 @@ public:
     static juce::String parameterName (KVParameterRef ref);
 
     //==================================================================================
-    // Engine
+    // Snapshot and engine
     //
-    // The engine objects and the audio callback's run-time state (oscillators, filter,
-    // envelopes, valve stage, clock, sample-and-hold sources, smoothers, noise source,
-    // trigger queue, note and gate state, host position) join here with the render loop.
-    //
-    // All of it runs on the audio thread only (prepareToPlay aside, which never overlaps
-    // processBlock).
+    // The engine's operations (step selection, gate, envelope retrigger, flam queue, pitch)
+    // are members of KVVoiceEngine under their own names; the processor forwards only the
+    // steps its audio callback runs. All of it runs on the audio thread only
+    // (prepareToPlay aside, which never overlaps processBlock).
 private:
-    void renderSamples (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
-    void resetEngine();
+    KVParameterSnapshot snapshot;
+    KVVoiceEngine engine{snapshot};
+
+    void renderSamples (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
+    {
+        engine.renderSamples (buffer, startSample, numSamples);
+    }
+    void resetEngine() { engine.reset(); }
+    // Hands the play head's position to the engine while DAW sync is on.
     void syncToHost (int numSamples);
-    void rewindOnHostStop();
-    void seekClockToHost (double ppq);
-    KVClockTick tickClockAtHostPosition (double ppq);
-    void handleMidiEvent (const juce::uint8* data, int numBytes);
-
-    void retriggerEnvelopes();
-    void selectSequencerStep (int index);
-    void restartSequencer (int startSample);
-    void advanceSequencerManually (bool advanceSeq1, bool advanceSeq2);
-    void triggerSequencerStep (int step);
-    void countPulses (const KVClockTick& tick);
-    void updateOscillatorPitch();
-    void updateGate();
-    void triggerGate (double bpm, int division);
-    void releaseTriggerGate();
-    void tickRatchet();
-    void tickTriggerGate();
-    void clearTriggerQueue();
-    void tickTriggerQueue (double bpm);
-    void fireTrigger (double bpm, float level);
-    // Queues the flam of a new hit; extraTicks makes up for a hit that lands before its
-    // sample's queue tick.
-    void scheduleFlam (int extraTicks);
-    KVPatchSourceValues currentPatchSources() const;
-    KVPatchCables currentPatchCables() const;
-
-    KVVoiceOscillator vco1, vco2;
-    KVLadderFilter ladderFilter;
-    KVTubeStage tubeStage;
-    KVEnvelopeGenerator vcfEnvelope, vcaEnvelope, vco1PitchEnvelope, vco2PitchEnvelope;
-    KVRhythmClock rhythmClock;
-    KVVoiceGate voiceGate;
-    KVStepTrigger stepTrigger;
-    KVTriggerQueue triggerQueue;
-    KVPitchQuantizer pitchQuantizer[2];
-    KVSampleHold sampleHold1{0x53A4D17Bu, sampleHold[0]}, sampleHold2{0x9E3779B9u, sampleHold[1]};
-    // Seeds the oscillators.
-    void connectEngine();
-
-    double noteFrequency = 261.625565;
-    juce::uint32 noiseRngState = 0x91E10DA5u;
-    double noiseLowpass = 0.0;
-    float seqPitchOffset[2]{};
-    float seqPitchValue = 0.0f;
-    float stepVelocity = 1.0f;
-
-    juce::SmoothedValue<float> velocitySmoother, vco1LevelSmoother, vco1PitchEgAmountSmoother, noiseLevelSmoother,
-        vco2LevelSmoother, vco2PitchEgAmountSmoother, fmAmountSmoother, masterVolumeSmoother, lpgBlendSmoother;
-
-    KVLowPassGate lowPassGate;
-
-    float hitLevel = 1.0f;
-    float lastVco1Sample = 0.0f, lastVco2Sample = 0.0f, lastNoiseSample = 0.0f;
-    float lfoValues[4]{};
-
-    // The decay modulation of the last rendered sample, so that the first sample of
-    // the next call decays as it would have without the call boundary.
-    float lastDecayModulation[4]{};
-
-    double hostSampleRate = 44100.0;
-    bool hostPositionValid = false, hostIsPlaying = false;
-    double blockStartPpq = 0.0, ppqPerSample = 0.0, effectiveBpm = 120.0;
-    // Whether expectedPpq holds a position: a host's pre-roll makes it negative, so a
-    // sentinel value cannot say "none".
-    bool expectedPpqKnown = false;
-    // The synced clock runs a pre-roll (negative positions) on a shifted position, and
-    // re-seeks where the host reaches 0, so bar 1 always starts the pattern afresh.
-    bool clockInPreRoll = false;
-
-    int heldNote = -1;
-    float noteVelocity = 1.0f;
-    int lastNote = 60;
-    float modWheel = 0.0f;
-    // End of the engine section.
+    void handleMidiEvent (const juce::uint8* data, int numBytes) { engine.handleMidiEvent (data, numBytes); }
 
 private:
     juce::String currentPresetName;

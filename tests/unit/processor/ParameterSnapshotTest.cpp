@@ -282,19 +282,19 @@ TEST (Snapshot, LoopLengthsConvertBetweenStepsAndChoiceIndex)
 TEST (Snapshot, SetDawSyncForgetsTheHostPositionAndRestartsEvenWhenUnchanged)
 {
     KVQuorbelAudioProcessor processor;
-    ASSERT_TRUE (processor.getDawSync());
-    processor.syncEstablished = true;
-    processor.expectedPpq = 12.5;
+    ASSERT_TRUE (processor.getSnapshot().getDawSync());
+    processor.getSnapshot().syncEstablished = true;
+    processor.getSnapshot().expectedPpq = 12.5;
 
-    processor.setDawSync (true);
+    processor.getSnapshot().setDawSync (true);
 
-    EXPECT_TRUE (processor.getDawSync());
-    EXPECT_FALSE (processor.syncEstablished.load());
-    EXPECT_EQ (processor.expectedPpq.load(), -1.0);
-    EXPECT_TRUE (processor.sequencerRestartRequest.exchange (false));
+    EXPECT_TRUE (processor.getSnapshot().getDawSync());
+    EXPECT_FALSE (processor.getSnapshot().syncEstablished.load());
+    EXPECT_EQ (processor.getSnapshot().expectedPpq.load(), -1.0);
+    EXPECT_TRUE (processor.getSnapshot().sequencerRestartRequest.exchange (false));
 
-    processor.setDawSync (false);
-    EXPECT_FALSE (processor.getDawSync());
+    processor.getSnapshot().setDawSync (false);
+    EXPECT_FALSE (processor.getSnapshot().getDawSync());
     EXPECT_TRUE (processor.dawSyncParam->get()) << "the parameter is the caller's to set";
 }
 

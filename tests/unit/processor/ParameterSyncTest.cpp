@@ -107,7 +107,7 @@ TEST_F (ParameterSync, PullThenPushRestoresEveryParameterTheSnapshotTookIn)
 TEST_F (ParameterSync, PushDoesNotNotifyTheHost)
 {
     ParameterGestureRecorder recorder (processor);
-    processor.setFilterCutoff (300.0f);
+    processor.getSnapshot().setFilterCutoff (300.0f);
     processor.pushParameterSnapshot();
 
     EXPECT_TRUE (recorder.events.empty());
@@ -137,8 +137,10 @@ TEST_F (ParameterSync, RangePairsAreRepairedInTheSnapshotOnly)
         processor.pullParameterSnapshot();
 
         const bool notes = juce::String (c.minId) == "seq_note_min";
-        EXPECT_EQ (notes ? processor.getSeqNoteMin() : processor.getSeqVelocityMin(), c.minSeen);
-        EXPECT_EQ (notes ? processor.getSeqNoteMax() : processor.getSeqVelocityMax(), c.maxSeen);
+        EXPECT_EQ (notes ? processor.getSnapshot().getSeqNoteMin() : processor.getSnapshot().getSeqVelocityMin(),
+                   c.minSeen);
+        EXPECT_EQ (notes ? processor.getSnapshot().getSeqNoteMax() : processor.getSnapshot().getSeqVelocityMax(),
+                   c.maxSeen);
 
         auto* maxParam = dynamic_cast<juce::AudioParameterInt*> (processor.parameterMap.at (c.maxId));
         EXPECT_EQ (maxParam->get(), c.maxSet) << "the parameter keeps what the host gave it";
@@ -151,13 +153,13 @@ TEST_F (ParameterSync, RepeatBurstAndEchoStayHeldOff)
         hostSets (processor, id, 1.0f);
 
     processor.pullParameterSnapshot();
-    EXPECT_FALSE (processor.getTrigRepeat());
-    EXPECT_FALSE (processor.getTrigBurst());
-    EXPECT_FALSE (processor.getTrigEcho());
+    EXPECT_FALSE (processor.getSnapshot().getTrigRepeat());
+    EXPECT_FALSE (processor.getSnapshot().getTrigBurst());
+    EXPECT_FALSE (processor.getSnapshot().getTrigEcho());
 
-    processor.setTrigEcho (true); // the setter stores what it is given; the next pull turns it off
+    processor.getSnapshot().setTrigEcho (true); // the setter stores what it is given; the next pull turns it off
     processor.pullParameterSnapshot();
-    EXPECT_FALSE (processor.getTrigEcho());
+    EXPECT_FALSE (processor.getSnapshot().getTrigEcho());
 
     processor.pushParameterSnapshot();
     EXPECT_FALSE (processor.trigRepeatParam->get());
@@ -170,16 +172,16 @@ TEST_F (ParameterSync, Seq2FollowsSeq1LengthAndDirection)
     hostSets (processor, "seq2_length", 3.0f);
     hostSets (processor, "seq2_direction", 2.0f);
     processor.pullParameterSnapshot();
-    EXPECT_EQ (processor.getSeq2Length(), 8);
-    EXPECT_EQ (processor.getSeq2Direction(), 0);
+    EXPECT_EQ (processor.getSnapshot().getSeq2Length(), 8);
+    EXPECT_EQ (processor.getSnapshot().getSeq2Direction(), 0);
 
     hostSets (processor, "seq1_length", 5.0f);
     hostSets (processor, "seq1_direction", 3.0f);
     processor.pullParameterSnapshot();
-    EXPECT_EQ (processor.getSeq1Length(), 5);
-    EXPECT_EQ (processor.getSeq2Length(), 5);
-    EXPECT_EQ (processor.getSeq1Direction(), 3);
-    EXPECT_EQ (processor.getSeq2Direction(), 3);
+    EXPECT_EQ (processor.getSnapshot().getSeq1Length(), 5);
+    EXPECT_EQ (processor.getSnapshot().getSeq2Length(), 5);
+    EXPECT_EQ (processor.getSnapshot().getSeq1Direction(), 3);
+    EXPECT_EQ (processor.getSnapshot().getSeq2Direction(), 3);
 
     processor.pushParameterSnapshot();
     EXPECT_EQ (processor.seq2LengthParam->get(), 5);
@@ -200,8 +202,9 @@ TEST_F (ParameterSync, CablesNamingAnLfoAreStoredAsOff)
         hostSets (processor, "patch3_source", static_cast<float> (c.source));
         hostSets (processor, "patch3_destination", static_cast<float> (c.destination));
         processor.pullParameterSnapshot();
-        EXPECT_EQ (processor.getPatchSource (2), c.sourceSeen) << "source " << c.source;
-        EXPECT_EQ (processor.getPatchDestination (2), c.destinationSeen) << "destination " << c.destination;
+        EXPECT_EQ (processor.getSnapshot().getPatchSource (2), c.sourceSeen) << "source " << c.source;
+        EXPECT_EQ (processor.getSnapshot().getPatchDestination (2), c.destinationSeen)
+            << "destination " << c.destination;
     }
 }
 
@@ -213,7 +216,9 @@ TEST_F (ParameterSync, LoopLengthsArriveAsStepCountsAndAChangeAsksForARestart)
     for (int source = 0; source < 2; ++source)
     {
         SCOPED_TRACE (ids[source]);
-        const auto steps = [&] { return source == 0 ? processor.getShLoopLength() : processor.getSh2LoopLength(); };
+        const auto steps = [&] {
+            return source == 0 ? processor.getSnapshot().getShLoopLength() : processor.getSnapshot().getSh2LoopLength();
+        };
 
         processor.pullParameterSnapshot();
         EXPECT_EQ (steps(), 8);
@@ -254,31 +259,31 @@ TEST_F (ParameterSync, LoopSwitchTurnedOnAsksForOneCapture)
 
 TEST_F (ParameterSync, DawSyncChangeForgetsTheHostPositionAndRestartsOnce)
 {
-    processor.syncEstablished = true;
-    processor.expectedPpq = 32.0;
+    processor.getSnapshot().syncEstablished = true;
+    processor.getSnapshot().expectedPpq = 32.0;
 
     processor.pullParameterSnapshot();
-    EXPECT_TRUE (processor.syncEstablished.load()) << "no change, nothing forgotten";
-    EXPECT_EQ (processor.expectedPpq.load(), 32.0);
-    EXPECT_FALSE (processor.sequencerRestartRequest.load());
+    EXPECT_TRUE (processor.getSnapshot().syncEstablished.load()) << "no change, nothing forgotten";
+    EXPECT_EQ (processor.getSnapshot().expectedPpq.load(), 32.0);
+    EXPECT_FALSE (processor.getSnapshot().sequencerRestartRequest.load());
 
     hostSets (processor, "daw_sync", 0.0f);
     processor.pullParameterSnapshot();
-    EXPECT_FALSE (processor.getDawSync());
-    EXPECT_FALSE (processor.syncEstablished.load());
-    EXPECT_EQ (processor.expectedPpq.load(), -1.0);
-    EXPECT_TRUE (processor.sequencerRestartRequest.exchange (false));
+    EXPECT_FALSE (processor.getSnapshot().getDawSync());
+    EXPECT_FALSE (processor.getSnapshot().syncEstablished.load());
+    EXPECT_EQ (processor.getSnapshot().expectedPpq.load(), -1.0);
+    EXPECT_TRUE (processor.getSnapshot().sequencerRestartRequest.exchange (false));
 
     processor.pullParameterSnapshot();
-    EXPECT_FALSE (processor.sequencerRestartRequest.load());
+    EXPECT_FALSE (processor.getSnapshot().sequencerRestartRequest.load());
 
     // Off and back on between two pulls: only the value at the pull counts.
-    processor.syncEstablished = true;
+    processor.getSnapshot().syncEstablished = true;
     hostSets (processor, "daw_sync", 1.0f);
     hostSets (processor, "daw_sync", 0.0f);
     processor.pullParameterSnapshot();
-    EXPECT_TRUE (processor.syncEstablished.load());
-    EXPECT_FALSE (processor.sequencerRestartRequest.load());
+    EXPECT_TRUE (processor.getSnapshot().syncEstablished.load());
+    EXPECT_FALSE (processor.getSnapshot().sequencerRestartRequest.load());
 }
 
 TEST_F (ParameterSync, FirstPullRederivesStepVelocitiesRoundingFirst)
@@ -286,7 +291,7 @@ TEST_F (ParameterSync, FirstPullRederivesStepVelocitiesRoundingFirst)
     processor.pullParameterSnapshot();
     const int expected[] = {64, 48, 83, 95, 55, 77, 39, 70};
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ (processor.getSeq2StepVelocity (i), expected[i]) << "step " << i + 1;
+        EXPECT_EQ (processor.getSnapshot().getSeq2StepVelocity (i), expected[i]) << "step " << i + 1;
 }
 
 TEST_F (ParameterSync, PullNeverTakesInANaNFromTheHost)
@@ -297,12 +302,12 @@ TEST_F (ParameterSync, PullNeverTakesInANaNFromTheHost)
     static_cast<juce::AudioProcessorParameter*> (processor.vco1WaveParam)->setValue (nan);
     static_cast<juce::AudioProcessorParameter*> (processor.seqProbabilityParams[0])->setValue (nan);
     processor.pullParameterSnapshot();
-    EXPECT_EQ (processor.getFilterCutoff(), 7000.0f);
-    EXPECT_FLOAT_EQ (processor.getLfoRate (2), 0.42f);
-    EXPECT_GE (processor.getVco1Wave(), 0);
-    EXPECT_LE (processor.getVco1Wave(), 2);
-    EXPECT_GE (processor.getSeqProbability (0), 0);
-    EXPECT_LE (processor.getSeqProbability (0), 100);
+    EXPECT_EQ (processor.getSnapshot().getFilterCutoff(), 7000.0f);
+    EXPECT_FLOAT_EQ (processor.getSnapshot().getLfoRate (2), 0.42f);
+    EXPECT_GE (processor.getSnapshot().getVco1Wave(), 0);
+    EXPECT_LE (processor.getSnapshot().getVco1Wave(), 2);
+    EXPECT_GE (processor.getSnapshot().getSeqProbability (0), 0);
+    EXPECT_LE (processor.getSnapshot().getSeqProbability (0), 100);
 }
 
 TEST_F (ParameterSync, SetByIdIsOneGesturedEditFollowedByAPull)
@@ -316,20 +321,20 @@ TEST_F (ParameterSync, SetByIdIsOneGesturedEditFollowedByAPull)
     const std::vector<ParameterGestureRecorder::Event> expected = {
         {K::begin, index, 0.0f}, {K::value, index, 1.0f}, {K::end, index, 0.0f}};
     EXPECT_EQ (recorder.events, expected);
-    EXPECT_EQ (processor.getFilterCutoff(), 18000.0f);
+    EXPECT_EQ (processor.getSnapshot().getFilterCutoff(), 18000.0f);
 }
 
 TEST_F (ParameterSync, SetByIdSnapsToTheIntervalAndTakesTheDefaultForNaN)
 {
     processor.setParameterById ("vco1_tune", 3.4f);
-    EXPECT_EQ (processor.getVco1Tune(), 3.0f);
+    EXPECT_EQ (processor.getSnapshot().getVco1Tune(), 3.0f);
 
     processor.setParameterById ("seq_ratchet2", 9.0f);
-    EXPECT_EQ (processor.getSeqRatchet (1), 4);
+    EXPECT_EQ (processor.getSnapshot().getSeqRatchet (1), 4);
 
     processor.setParameterById ("vco2_tune", std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ (processor.vco2TuneParam->get(), 7.0f);
-    EXPECT_EQ (processor.getVco2Tune(), 7.0f);
+    EXPECT_EQ (processor.getSnapshot().getVco2Tune(), 7.0f);
 }
 
 TEST_F (ParameterSync, SetByUnknownIdDoesNothingNotEvenAPull)
@@ -342,7 +347,7 @@ TEST_F (ParameterSync, SetByUnknownIdDoesNothingNotEvenAPull)
         processor.setParameterById (id, 0.5f);
 
     EXPECT_TRUE (recorder.events.empty());
-    EXPECT_EQ (processor.getMasterVolume(), 1.0f);
+    EXPECT_EQ (processor.getSnapshot().getMasterVolume(), 1.0f);
 }
 
 TEST_F (ParameterSync, SetPairSendsBothValuesInsideOneGesturePair)
@@ -363,8 +368,8 @@ TEST_F (ParameterSync, SetPairSendsBothValuesInsideOneGesturePair)
         {K::end, hi, 0.0f},
     };
     EXPECT_EQ (recorder.events, expected);
-    EXPECT_EQ (processor.getSeqNoteMin(), 24);
-    EXPECT_EQ (processor.getSeqNoteMax(), 25) << "repaired by the pull";
+    EXPECT_EQ (processor.getSnapshot().getSeqNoteMin(), 24);
+    EXPECT_EQ (processor.getSnapshot().getSeqNoteMax(), 25) << "repaired by the pull";
 }
 
 TEST_F (ParameterSync, SetPairWithAnUnknownIdSetsNeither)

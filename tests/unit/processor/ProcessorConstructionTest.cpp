@@ -64,22 +64,22 @@ TEST (ProcessorConstruction, PresentsItselfAsAMidiInstrumentWithOneProgram)
 TEST (ProcessorConstruction, StartsWithNoPendingRequestAndQuietDisplays)
 {
     KVQuorbelAudioProcessor processor;
-    EXPECT_FALSE (processor.sequencerRestartRequest.load());
-    EXPECT_FALSE (processor.engineResetRequest.load());
-    EXPECT_FALSE (processor.seqAdvanceRequest[0].load());
-    EXPECT_FALSE (processor.seqAdvanceRequest[1].load());
-    EXPECT_FALSE (processor.syncEstablished.load());
-    EXPECT_EQ (processor.expectedPpq.load(), -1.0);
-    EXPECT_TRUE (processor.getDawSync());
-    EXPECT_FALSE (processor.getHostPlaying());
-    EXPECT_EQ (processor.getHostBpm(), 120.0f);
-    EXPECT_EQ (processor.tubeGlowLevel.load(), 0.0f);
-    EXPECT_EQ (processor.getSeq1DisplayedStep(), 0);
-    EXPECT_EQ (processor.getSeq2DisplayedStep(), 0);
+    EXPECT_FALSE (processor.getSnapshot().sequencerRestartRequest.load());
+    EXPECT_FALSE (processor.getSnapshot().engineResetRequest.load());
+    EXPECT_FALSE (processor.getSnapshot().seqAdvanceRequest[0].load());
+    EXPECT_FALSE (processor.getSnapshot().seqAdvanceRequest[1].load());
+    EXPECT_FALSE (processor.getSnapshot().syncEstablished.load());
+    EXPECT_EQ (processor.getSnapshot().expectedPpq.load(), -1.0);
+    EXPECT_TRUE (processor.getSnapshot().getDawSync());
+    EXPECT_FALSE (processor.getSnapshot().getHostPlaying());
+    EXPECT_EQ (processor.getSnapshot().getHostBpm(), 120.0f);
+    EXPECT_EQ (processor.getSnapshot().tubeGlowLevel.load(), 0.0f);
+    EXPECT_EQ (processor.getSnapshot().getSeq1DisplayedStep(), 0);
+    EXPECT_EQ (processor.getSnapshot().getSeq2DisplayedStep(), 0);
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ (processor.getRhythmPulseCount (i), 0);
-    EXPECT_EQ (processor.getShLoopLength(), 8);
-    EXPECT_EQ (processor.getSh2LoopLength(), 8);
+        EXPECT_EQ (processor.getSnapshot().getRhythmPulseCount (i), 0);
+    EXPECT_EQ (processor.getSnapshot().getShLoopLength(), 8);
+    EXPECT_EQ (processor.getSnapshot().getSh2LoopLength(), 8);
     EXPECT_TRUE (processor.getCurrentPresetName().isEmpty());
 }
 
@@ -92,11 +92,11 @@ TEST (ProcessorConstruction, TwoInstancesAreIndependent)
 
     first.setParameterById ("filter_cutoff", 440.0f);
     first.setCurrentPresetName ("First");
-    first.requestSequencerRestart();
+    first.getSnapshot().requestSequencerRestart();
 
-    EXPECT_EQ (first.getFilterCutoff(), 440.0f);
-    EXPECT_EQ (second.getFilterCutoff(), 7000.0f);
+    EXPECT_EQ (first.getSnapshot().getFilterCutoff(), 440.0f);
+    EXPECT_EQ (second.getSnapshot().getFilterCutoff(), 7000.0f);
     EXPECT_EQ (second.filterCutoffParam->get(), 7000.0f);
     EXPECT_TRUE (second.getCurrentPresetName().isEmpty());
-    EXPECT_FALSE (second.sequencerRestartRequest.load());
+    EXPECT_FALSE (second.getSnapshot().sequencerRestartRequest.load());
 }

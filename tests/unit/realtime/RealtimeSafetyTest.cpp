@@ -103,11 +103,11 @@ TEST (RealtimeSafety, ProcessBlockNeverAllocatesLocksOrWaits)
         parameter (processor, "manual_play")->setValueNotifyingHost (1.0f);
 
         if (block % 211 == 0)
-            processor.engineResetRequest.exchange (true);
+            processor.getSnapshot().engineResetRequest.exchange (true);
         if (block % 53 == 0)
-            processor.requestSeq1Advance();
+            processor.getSnapshot().requestSeq1Advance();
         if (block % 71 == 0)
-            processor.requestSequencerRestart();
+            processor.getSnapshot().requestSequencerRestart();
 
         // The host plays, loops back, stops and pre-rolls.
         const bool playing = block % 300 < 280;

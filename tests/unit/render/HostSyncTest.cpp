@@ -21,7 +21,7 @@ std::vector<int> stepsPerSixteenth (Settings settings, std::function<void (KVQuo
     settings.beforeBlock = [&] (KVQuorbelAudioProcessor& p, juce::int64 start)
     {
         if (start % sixteenthSamples == sixteenthSamples / 2)
-            steps.push_back (p.getSeq1DisplayedStep());
+            steps.push_back (p.getSnapshot().getSeq1DisplayedStep());
     };
     render (processor, settings);
     return steps;
@@ -141,8 +141,8 @@ TEST (HostSync, BadTempiAndSampleRatesFallBack)
         const auto output = render (processor, settings);
         for (int i = 0; i < output.getNumSamples(); ++i)
             ASSERT_TRUE (std::isfinite (output.getSample (0, i))) << bpm;
-        EXPECT_GE (processor.getHostBpm(), 20.0f) << bpm;
-        EXPECT_LE (processor.getHostBpm(), 3000.0f) << bpm;
+        EXPECT_GE (processor.getSnapshot().getHostBpm(), 20.0f) << bpm;
+        EXPECT_LE (processor.getSnapshot().getHostBpm(), 3000.0f) << bpm;
     }
     for (const double sampleRate : {nan, inf, 0.0, -44100.0, 0.5, 1.0e12})
     {

@@ -152,9 +152,9 @@ TEST (RenderLoop, SequencerPlaysOnTheSixteenthGridAtEveryRate)
             int lastCount = 0;
             settings.beforeBlock = [&] (KVQuorbelAudioProcessor& p, juce::int64 start)
             {
-                if (p.getSeqPulseCount (0) != lastCount)
+                if (p.getSnapshot().getSeqPulseCount (0) != lastCount)
                     advances.push_back (start - 1);
-                lastCount = p.getSeqPulseCount (0);
+                lastCount = p.getSnapshot().getSeqPulseCount (0);
             };
             const auto output = render (processor, settings);
 
@@ -175,7 +175,7 @@ TEST (RenderLoop, StoppedHostPlaysNothingAndFreeClockRunsWithManualPlay)
     settings.transport.playing = false;
     settings.numSamples = 50400;
     EXPECT_LT (peak (render (stopped, settings), 0, (int)settings.numSamples), 1.0e-4f);
-    EXPECT_EQ (stopped.getSeqPulseCount (0), 0);
+    EXPECT_EQ (stopped.getSnapshot().getSeqPulseCount (0), 0);
 
     KVQuorbelAudioProcessor free;
     settings.configure = [] (KVQuorbelAudioProcessor& p)
@@ -187,7 +187,7 @@ TEST (RenderLoop, StoppedHostPlaysNothingAndFreeClockRunsWithManualPlay)
     const auto output = render (free, settings);
     EXPECT_GT (peak (output, 0, (int)settings.numSamples), 0.01f);
     // 1.05 s at 150 BPM: the free clock's first sixteenth ends 0.1 s after the start.
-    EXPECT_EQ (free.getSeqPulseCount (0), 10);
+    EXPECT_EQ (free.getSnapshot().getSeqPulseCount (0), 10);
 }
 
 TEST (RenderLoop, NoteSoundsFromItsExactSample)
@@ -286,14 +286,14 @@ TEST (RenderLoop, EmptyBlocksAndChannelLessBuffersConsumeNothingAndStayQuiet)
 
     // A block of no samples still takes the note (at its clamped position) but renders
     // nothing and leaves the sequencer restart for the next block with samples.
-    processor.requestSequencerRestart();
+    processor.getSnapshot().requestSequencerRestart();
     juce::AudioBuffer<float> empty (2, 0);
     processor.processBlock (empty, midi);
-    EXPECT_TRUE (processor.sequencerRestartRequest.load());
+    EXPECT_TRUE (processor.getSnapshot().sequencerRestartRequest.load());
 
     juce::AudioBuffer<float> noChannels (0, 256);
     processor.processBlock (noChannels, midi);
-    EXPECT_FALSE (processor.sequencerRestartRequest.load());
+    EXPECT_FALSE (processor.getSnapshot().sequencerRestartRequest.load());
 
     juce::AudioBuffer<float> block (2, 256);
     midi.clear();

@@ -94,8 +94,8 @@ double fieldTolerance (KVQuorbelAudioProcessor& processor, const std::string& fi
 
 void clearRequests (KVQuorbelAudioProcessor& processor)
 {
-    processor.engineResetRequest.exchange (false);
-    processor.sequencerRestartRequest.exchange (false);
+    processor.getSnapshot().engineResetRequest.exchange (false);
+    processor.getSnapshot().sequencerRestartRequest.exchange (false);
     for (auto& link : processor.getSnapshot().sampleHold)
     {
         link.captureRequest.exchange (false);
@@ -136,10 +136,10 @@ TEST (StateBlob, InitPatchWritesTheTablesInitColumnAndKeepsTheName)
         EXPECT_NEAR (readBlobField (blob, row), expected, 2.0e-6 * std::max (1.0, std::abs (expected))) << row.field;
     }
     EXPECT_EQ (processor.getCurrentPresetName(), "Keep me");
-    EXPECT_TRUE (processor.engineResetRequest.load());
-    EXPECT_TRUE (processor.sequencerRestartRequest.load());
+    EXPECT_TRUE (processor.getSnapshot().engineResetRequest.load());
+    EXPECT_TRUE (processor.getSnapshot().sequencerRestartRequest.load());
     for (int step = 0; step < 8; ++step)
-        EXPECT_EQ (processor.getSeq2StepVelocity (step), 100) << step;
+        EXPECT_EQ (processor.getSnapshot().getSeq2StepVelocity (step), 100) << step;
 }
 
 TEST (StateBlob, InitPatchIsOneGesturedEditPerParameterEndingWithDawSync)
@@ -195,10 +195,10 @@ TEST (StateBlob, InitPatchEmptiesBothLoopsAndClearsTheirRequests)
         EXPECT_FALSE (link.captureRequest.load());
         EXPECT_FALSE (link.restartRequest.load());
     }
-    EXPECT_FALSE (processor.getShLoop());
-    EXPECT_FALSE (processor.getSh2Loop());
-    EXPECT_EQ (processor.getShLoopLength(), 8);
-    EXPECT_EQ (processor.getSh2LoopLength(), 8);
+    EXPECT_FALSE (processor.getSnapshot().getShLoop());
+    EXPECT_FALSE (processor.getSnapshot().getSh2Loop());
+    EXPECT_EQ (processor.getSnapshot().getShLoopLength(), 8);
+    EXPECT_EQ (processor.getSnapshot().getSh2LoopLength(), 8);
 }
 
 TEST (StateBlob, RandomSettingsSurviveTheRoundTrip)
@@ -222,8 +222,8 @@ TEST (StateBlob, RandomSettingsSurviveTheRoundTrip)
                     << "seed " << seed << ", " << idOf (sourceParameters[i]);
             }
 
-        EXPECT_EQ (copy.getSeq2Length(), source.getSeq1Length());
-        EXPECT_EQ (copy.seq2LengthParam->get(), source.getSeq1Length());
+        EXPECT_EQ (copy.getSnapshot().getSeq2Length(), source.getSnapshot().getSeq1Length());
+        EXPECT_EQ (copy.seq2LengthParam->get(), source.getSnapshot().getSeq1Length());
         EXPECT_FALSE (copy.trigRepeatParam->get() || copy.trigBurstParam->get() || copy.trigEchoParam->get());
         EXPECT_EQ (copy.getCurrentPresetName(), source.getCurrentPresetName());
         const auto copied = stateOf (copy);
@@ -287,8 +287,8 @@ TEST (StateBlob, NullEmptyOrShortDataChangesNothing)
     for (int size = 1; size < 52; ++size)
         processor.setStateInformation (before.getData(), size);
 
-    EXPECT_FALSE (processor.engineResetRequest.load());
-    EXPECT_FALSE (processor.sequencerRestartRequest.load());
+    EXPECT_FALSE (processor.getSnapshot().engineResetRequest.load());
+    EXPECT_FALSE (processor.getSnapshot().sequencerRestartRequest.load());
     EXPECT_TRUE (stateOf (processor) == before);
 }
 
@@ -306,8 +306,8 @@ TEST (StateBlob, LoadAsksForAnEngineResetAndClearsTheSampleHoldRequests)
     auto withLoops = validFields (0); // loops on, other lengths: the setters would raise requests
     load (processor, withLoops);
 
-    EXPECT_TRUE (processor.engineResetRequest.load());
-    EXPECT_TRUE (processor.sequencerRestartRequest.load());
+    EXPECT_TRUE (processor.getSnapshot().engineResetRequest.load());
+    EXPECT_TRUE (processor.getSnapshot().sequencerRestartRequest.load());
     for (auto& link : processor.getSnapshot().sampleHold)
     {
         EXPECT_FALSE (link.captureRequest.load());

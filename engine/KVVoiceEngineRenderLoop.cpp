@@ -1,9 +1,9 @@
 // The per-sample render loop of the mono voice: triggers, sample-and-hold, clock,
 // envelopes, patch bay, oscillators, noise, mixer, oversampled filter, low-pass gate and
 // VCA, then the valve stage for every output channel. It allocates nothing and locks
-// nothing; values that stay put for a call are read from the snapshot once.
+// nothing; values that stay put for a call are taken out of the settings once.
 
-#include "processor/KVQuorbelAudioProcessor.h"
+#include "engine/KVVoiceEngine.h"
 
 #include <cmath>
 
@@ -19,42 +19,42 @@ inline float clampBipolar (float x)
 }
 } // namespace
 
-void KVQuorbelAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
+void KVVoiceEngine::renderSamples (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept
 {
     if (numSamples < 1)
         return;
 
-    vco1.waveform = juce::jlimit (0, 2, vco1Wave.load());
-    vco2.waveform = juce::jlimit (0, 2, vco2Wave.load());
+    vco1.waveform = settings.vco1Wave;
+    vco2.waveform = settings.vco2Wave;
 
-    selectSequencerStep (displayedStep[0].load());
+    selectSequencerStep (currentStep);
 
-    vco1LevelSmoother.setTargetValue (vco1Main.load());
-    vco2LevelSmoother.setTargetValue (vco2Main.load());
-    noiseLevelSmoother.setTargetValue (vco1Sub2Level.load());
-    vco1PitchEgAmountSmoother.setTargetValue (vco1Sub1Level.load());
-    vco2PitchEgAmountSmoother.setTargetValue (vco2Sub1Level.load());
-    fmAmountSmoother.setTargetValue (vco2Sub2Level.load());
-    masterVolumeSmoother.setTargetValue (masterVolume.load());
-    lpgBlendSmoother.setTargetValue (clampUnit (vcaLpgBlend.load()));
+    vco1LevelSmoother.setTargetValue (settings.vco1Level);
+    vco2LevelSmoother.setTargetValue (settings.vco2Level);
+    noiseLevelSmoother.setTargetValue (settings.noiseLevel);
+    vco1PitchEgAmountSmoother.setTargetValue (settings.vco1PitchEgAmount);
+    vco2PitchEgAmountSmoother.setTargetValue (settings.vco2PitchEgAmount);
+    fmAmountSmoother.setTargetValue (settings.fmAmount);
+    masterVolumeSmoother.setTargetValue (settings.masterVolume);
+    lpgBlendSmoother.setTargetValue (settings.vcaLpgBlend);
 
-    const double cutoff = filterCutoff.load();
-    const float resonance = filterResonance.load();
-    const float drive = filterDrive.load();
-    const float tubeAmount = tubeGain.load();
-    ladderFilter.targetCutoff = juce::jlimit (20.0, 18000.0, cutoff);
-    ladderFilter.targetResonance = juce::jlimit (0.0, 1.0, (double)resonance);
-    ladderFilter.targetDrive = juce::jlimit (0.5, 4.0, (double)drive);
-    tubeStage.targetAmount = juce::jlimit (0.0, 1.0, (double)tubeAmount);
+    const float resonance = settings.filterResonance;
+    const float drive = settings.filterDrive;
+    const float tubeAmount = settings.tubeGain;
+    ladderFilter.targetCutoff = settings.filterCutoff;
+    ladderFilter.targetResonance = resonance;
+    ladderFilter.targetDrive = drive;
+    tubeStage.targetAmount = tubeAmount;
 
-    vcfEnvelope.attackTime = juce::jlimit (0.00005, 5.0, (double)vcfAttack.load());
-    vcaEnvelope.attackTime = juce::jlimit (0.00005, 5.0, (double)vcaAttack.load());
+    vcfEnvelope.attackTime = settings.vcfAttack;
+    vcaEnvelope.attackTime = settings.vcaAttack;
 
     // The decay bases stay unclamped: the modulation multiplies them before the clamp.
     // The first sample of the call keeps the modulation the previous sample left, so a
     // call boundary does not change the decay.
     KVEnvelopeGenerator* const decayEnvelopes[4] = {&vco1PitchEnvelope, &vco2PitchEnvelope, &vcfEnvelope, &vcaEnvelope};
-    const double decayBases[4] = {vco1PitchEgDecay.load(), vco2PitchEgDecay.load(), vcfDecay.load(), vcaDecay.load()};
+    const double decayBases[4] = {settings.vco1PitchEgDecay, settings.vco2PitchEgDecay, settings.vcfDecay,
+                                  settings.vcaDecay};
     double decayTimes[4];
     for (int e = 0; e < 4; ++e)
     {
@@ -63,17 +63,17 @@ void KVQuorbelAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer, i
         decayEnvelopes[e]->decayTime = decayTimes[e];
     }
 
-    const KVPatchCables cables = currentPatchCables();
+    const KVPatchCables& cables = settings.patchCables;
     // With no cable that connects a source to a destination every sum is 0.
     bool anyCable = false;
     for (size_t c = 0; c < (size_t)numPatchCables; ++c)
         anyCable = anyCable || (cables.source[c] > 0 && cables.destination[c] > 0);
 
-    if (sequencerRestartRequest.exchange (false))
+    if (shared.sequencerRestartRequest.exchange (false))
         restartSequencer (startSample);
 
-    const bool advance1 = seqAdvanceRequest[0].exchange (false);
-    const bool advance2 = seqAdvanceRequest[1].exchange (false);
+    const bool advance1 = shared.seqAdvanceRequest[0].exchange (false);
+    const bool advance2 = shared.seqAdvanceRequest[1].exchange (false);
     if (advance1 || advance2)
         advanceSequencerManually (advance1, advance2);
 
@@ -81,25 +81,25 @@ void KVQuorbelAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer, i
         value = 0.0f;
 
     const double bpm = effectiveBpm;
-    sampleHold1.setUpCall ({shRate.load(), shSync.load(), shSlew.load()}, bpm);
-    sampleHold2.setUpCall ({sh2Rate.load(), sh2Sync.load(), sh2Slew.load()}, bpm);
-    sampleHold1.consumeRequests ([this] { return shLoop.load(); });
-    sampleHold2.consumeRequests ([this] { return sh2Loop.load(); });
-    const bool loop1 = shLoop.load(), loop2 = sh2Loop.load();
-    const int loopLength1 = shLoopLength.load(), loopLength2 = sh2LoopLength.load();
+    sampleHold1.setUpCall (settings.sampleHold[0], bpm);
+    sampleHold2.setUpCall (settings.sampleHold[1], bpm);
+    sampleHold1.consumeRequests ([this] { return shared.shLoop.load(); });
+    sampleHold2.consumeRequests ([this] { return shared.sh2Loop.load(); });
+    const bool loop1 = shared.shLoop.load(), loop2 = shared.sh2Loop.load();
+    const int loopLength1 = shared.shLoopLength.load(), loopLength2 = shared.sh2LoopLength.load();
 
     const float mixerNormaliser = 1.0f / std::tanh (1.15f);
 
     // Settings read once per call.
-    const bool syncedToHost = dawSync.load();
-    const bool freeRunning = syncedToHost ? hostIsPlaying : manualPlay.load();
-    const double freeTempo = syncedToHost ? effectiveBpm : (double)manualTempo.load();
-    const float egAmount = vcfEgAmount.load();
-    const float tune1 = vco1Tune.load(), tune2 = vco2Tune.load();
-    const int root = scaleRoot.load(), mode = quantizeMode.load();
-    const int pitchRouting = seqPitchMod.load();
-    const int hardSyncSetting = vco2Sub2Div.load();
-    const int material = lpgMaterial.load();
+    const bool syncedToHost = shared.dawSync.load();
+    const bool freeRunning = syncedToHost ? hostIsPlaying : settings.manualPlay;
+    const double freeTempo = syncedToHost ? effectiveBpm : (double)settings.manualTempo;
+    const float egAmount = settings.vcfEgAmount;
+    const float tune1 = settings.vco1Tune, tune2 = settings.vco2Tune;
+    const int root = settings.scaleRoot, mode = settings.quantizeMode;
+    const int pitchRouting = settings.seqPitchMod;
+    const int hardSyncSetting = settings.hardSync;
+    const int material = settings.lpgMaterial;
     const int note = pitchNoteNumber (heldNote, noteFrequency);
     const int numChannels = buffer.getNumChannels();
     float* const channelData[2] = {numChannels > 0 ? buffer.getWritePointer (0) : nullptr,
@@ -203,7 +203,7 @@ void KVQuorbelAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer, i
         const float valveAmount = clampUnit (tubeAmount + d.sum (18));
 
         // Pitch: the step's Pitch Step modulation goes through the quantizer, the rest not.
-        const int step = juce::jlimit (0, 7, displayedStep[0].load());
+        const int step = currentStep;
         const float pitchStep = 12.0f * d.pitchStepSum (step);
         const float pitchStep1 = pitchRouting <= 0 ? pitchStep : 0.0f;
         const float pitchStep2 = pitchRouting == 1 ? 0.0f : pitchStep;
@@ -284,5 +284,5 @@ void KVQuorbelAudioProcessor::renderSamples (juce::AudioBuffer<float>& buffer, i
 
     const float glow = std::sqrt (clampUnit (glowPeak));
     if (glow > 0.0f)
-        tubeGlowLevel.exchange (std::max (glow, tubeGlowLevel.load()));
+        shared.tubeGlowLevel.exchange (std::max (glow, shared.tubeGlowLevel.load()));
 }

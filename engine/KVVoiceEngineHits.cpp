@@ -1,10 +1,10 @@
-// The processor's hit paths: the gate that MIDI notes and hits share, the envelope
-// retrigger they all go through, ratchet sub-hits, and the flam queue with its
-// patch-bay-modulated delay. Only the flam is ever queued.
+// The engine's hit paths: the gate that MIDI notes and hits share, the envelope retrigger
+// they all go through, ratchet sub-hits, and the flam queue with its patch-bay-modulated
+// delay. Only the flam is ever queued.
 
-#include "processor/KVQuorbelAudioProcessor.h"
+#include "engine/KVVoiceEngine.h"
 
-void KVQuorbelAudioProcessor::retriggerEnvelopes()
+void KVVoiceEngine::retriggerEnvelopes() noexcept
 {
     vcfEnvelope.retrigger();
     vcaEnvelope.retrigger();
@@ -12,25 +12,25 @@ void KVQuorbelAudioProcessor::retriggerEnvelopes()
     vco2PitchEnvelope.retrigger();
 }
 
-void KVQuorbelAudioProcessor::updateGate()
+void KVVoiceEngine::updateGate() noexcept
 {
     if (voiceGate.update())
         retriggerEnvelopes();
 }
 
-void KVQuorbelAudioProcessor::triggerGate (double bpm, int division)
+void KVVoiceEngine::triggerGate (double bpm, int division) noexcept
 {
     if (voiceGate.openTriggerGate (bpm, division))
         retriggerEnvelopes();
 }
 
-void KVQuorbelAudioProcessor::releaseTriggerGate()
+void KVVoiceEngine::releaseTriggerGate() noexcept
 {
     if (voiceGate.releaseTriggerGate())
         retriggerEnvelopes();
 }
 
-void KVQuorbelAudioProcessor::tickRatchet()
+void KVVoiceEngine::tickRatchet() noexcept
 {
     if (stepTrigger.tickRatchet())
     {
@@ -39,55 +39,43 @@ void KVQuorbelAudioProcessor::tickRatchet()
     }
 }
 
-void KVQuorbelAudioProcessor::tickTriggerGate()
+void KVVoiceEngine::tickTriggerGate() noexcept
 {
     if (voiceGate.tick())
         retriggerEnvelopes();
 }
 
-void KVQuorbelAudioProcessor::clearTriggerQueue()
+void KVVoiceEngine::clearTriggerQueue() noexcept
 {
     triggerQueue.clear();
     hitLevel = 1.0f;
 }
 
-void KVQuorbelAudioProcessor::tickTriggerQueue (double bpm)
+void KVVoiceEngine::tickTriggerQueue (double bpm) noexcept
 {
     triggerQueue.tick ([this, bpm] (float level) { fireTrigger (bpm, level); });
 }
 
-void KVQuorbelAudioProcessor::fireTrigger (double bpm, float level)
+void KVVoiceEngine::fireTrigger (double bpm, float level) noexcept
 {
     hitLevel = juce::jlimit (0.02f, 1.0f, level);
     if (voiceGate.fireQueuedHit (bpm))
         retriggerEnvelopes();
 }
 
-void KVQuorbelAudioProcessor::scheduleFlam (int extraTicks)
+void KVVoiceEngine::scheduleFlam (int extraTicks) noexcept
 {
-    if (!trigFlam.load())
+    if (!settings.flam)
         return;
 
     KVPatchDestinationValues sums;
-    evaluatePatchBay (sums, currentPatchSources(), currentPatchCables());
+    evaluatePatchBay (sums, currentPatchSources(), settings.patchCables);
 
-    const int delay = flamDelaySamples (trigFlamTime.load(), sums[KVPatchDestination::flamTime], hostSampleRate);
-    triggerQueue.enqueue (delay + extraTicks, flamHitLevel (trigFlamLevel.load()));
+    const int delay = flamDelaySamples (settings.flamTime, sums[KVPatchDestination::flamTime], hostSampleRate);
+    triggerQueue.enqueue (delay + extraTicks, flamHitLevel (settings.flamLevel));
 }
 
-KVPatchCables KVQuorbelAudioProcessor::currentPatchCables() const
-{
-    KVPatchCables cables;
-    for (size_t c = 0; c < (size_t)numPatchCables; ++c)
-    {
-        cables.source[c] = patchSource[c].load();
-        cables.destination[c] = patchDestination[c].load();
-        cables.amount[c] = patchAmount[c].load();
-    }
-    return cables;
-}
-
-KVPatchSourceValues KVQuorbelAudioProcessor::currentPatchSources() const
+KVPatchSourceValues KVVoiceEngine::currentPatchSources() const noexcept
 {
     KVPatchSourceInputs in;
     in.seqPitchValue = seqPitchValue;

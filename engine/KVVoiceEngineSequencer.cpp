@@ -1,9 +1,9 @@
-// The processor's side of the step sequencer: which step is current, what a step does
-// when the clock reaches it, restarts, manual advances, the editor's pulse counters and
-// the host-synced clock's pre-roll. The clock and the step trigger only count and
-// decide; this is where their results reach the voice.
+// The engine's side of the step sequencer: which step is current, what a step does when
+// the clock reaches it, restarts, manual advances, the editor's pulse counters and the
+// host-synced clock's pre-roll. The clock and the step trigger only count and decide;
+// this is where their results reach the voice.
 
-#include "processor/KVQuorbelAudioProcessor.h"
+#include "engine/KVVoiceEngine.h"
 
 namespace
 {
@@ -19,31 +19,32 @@ bool isPreRoll (double ppq)
 }
 } // namespace
 
-void KVQuorbelAudioProcessor::selectSequencerStep (int index)
+void KVVoiceEngine::selectSequencerStep (int index) noexcept
 {
-    const int step = KVSequencerStep::clampIndex (index, seq1Length.load());
-    const auto selected =
-        KVSequencerStep::fromValues (seq1Step[step].load(), seq2StepVelocity[step].load(), seqPitchMod.load());
+    const int step = KVSequencerStep::clampIndex (index, settings.seq1Length);
+    const auto selected = KVSequencerStep::fromValues (settings.seq1Step[(size_t)step],
+                                                       settings.seq2StepVelocity[(size_t)step], settings.seqPitchMod);
 
     seqPitchValue = selected.pitchValue;
     seqPitchOffset[0] = selected.pitchOffset[0];
     seqPitchOffset[1] = selected.pitchOffset[1];
     stepVelocity = selected.velocity;
 
-    displayedStep[0].exchange (step);
-    displayedStep[1].exchange (step);
+    currentStep = step;
+    shared.displayedStep[0].exchange (step);
+    shared.displayedStep[1].exchange (step);
 
     updateOscillatorPitch();
 }
 
-void KVQuorbelAudioProcessor::seekClockToHost (double ppq)
+void KVVoiceEngine::seekClockToHost (double ppq) noexcept
 {
     clockInPreRoll = isPreRoll (ppq);
     rhythmClock.seekToPosition (clockInPreRoll ? ppq + preRollShiftQuarters : ppq, KVRhythmClock::fixedDivisions,
                                 KVRhythmClock::fixedToSeq1, KVRhythmClock::fixedToSeq2);
 }
 
-KVClockTick KVQuorbelAudioProcessor::tickClockAtHostPosition (double ppq)
+KVClockTick KVVoiceEngine::tickClockAtHostPosition (double ppq) noexcept
 {
     // Where a pre-roll reaches bar 1 the positions are derived afresh, so the first
     // sixteenth plays the step it would without a count-in.
@@ -56,28 +57,28 @@ KVClockTick KVQuorbelAudioProcessor::tickClockAtHostPosition (double ppq)
                                        KVRhythmClock::fixedToSeq1, KVRhythmClock::fixedToSeq2);
 }
 
-void KVQuorbelAudioProcessor::restartSequencer (int startSample)
+void KVVoiceEngine::restartSequencer (int startSample) noexcept
 {
     rhythmClock.rewind();
     clockInPreRoll = false;
     releaseTriggerGate();
     stepTrigger.restart();
 
-    seqAdvanceRequest[0].exchange (false);
-    seqAdvanceRequest[1].exchange (false);
+    shared.seqAdvanceRequest[0].exchange (false);
+    shared.seqAdvanceRequest[1].exchange (false);
 
-    if (dawSync.load() && hostPositionValid && hostIsPlaying)
+    if (shared.dawSync.load() && hostPositionValid && hostIsPlaying)
         seekClockToHost (startSample * ppqPerSample + blockStartPpq);
 
     selectSequencerStep (rhythmClock.currentStep[0]);
 }
 
-void KVQuorbelAudioProcessor::advanceSequencerManually (bool advanceSeq1, bool advanceSeq2)
+void KVVoiceEngine::advanceSequencerManually (bool advanceSeq1, bool advanceSeq2) noexcept
 {
     const auto advanced = rhythmClock.advanceManually (advanceSeq1, advanceSeq2);
     for (int s = 0; s < 2; ++s)
         if (advanced[(size_t)s])
-            seqPulseCount[s].fetch_add (1);
+            shared.seqPulseCount[s].fetch_add (1);
 
     selectSequencerStep (rhythmClock.currentStep[0]);
     triggerGate (effectiveBpm,
@@ -85,35 +86,35 @@ void KVQuorbelAudioProcessor::advanceSequencerManually (bool advanceSeq1, bool a
                                                         KVRhythmClock::fixedToSeq2));
 }
 
-void KVQuorbelAudioProcessor::countPulses (const KVClockTick& tick)
+void KVVoiceEngine::countPulses (const KVClockTick& tick) noexcept
 {
     for (int k = 0; k < 8; ++k)
         if (tick.rhythmTicked[(size_t)k])
-            rhythmPulseCount[k].fetch_add (1);
+            shared.rhythmPulseCount[k].fetch_add (1);
 
     if (tick.seq1Advanced)
-        seqPulseCount[0].fetch_add (1);
+        shared.seqPulseCount[0].fetch_add (1);
     if (tick.seq2Advanced)
-        seqPulseCount[1].fetch_add (1);
+        shared.seqPulseCount[1].fetch_add (1);
 
     if (tick.seq1Advanced || tick.seq2Advanced)
         triggerSequencerStep (tick.seq1Step);
 }
 
-void KVQuorbelAudioProcessor::triggerSequencerStep (int step)
+void KVVoiceEngine::triggerSequencerStep (int step) noexcept
 {
     KVStepInputs inputs;
     inputs.index = juce::jlimit (0, 7, step);
-    inputs.previous = juce::jlimit (0, 7, displayedStep[0].load());
-    inputs.previousSlide = seqSlide[inputs.previous].load();
+    inputs.previous = currentStep;
+    inputs.previousSlide = settings.seqSlide[(size_t)inputs.previous];
     inputs.oldPitchOffset = {seqPitchOffset[0], seqPitchOffset[1]};
 
     // The step trigger cancels the previous step's sub-hits itself.
     selectSequencerStep (step);
 
     inputs.newPitchOffset = {seqPitchOffset[0], seqPitchOffset[1]};
-    inputs.probability = seqProbability[inputs.index].load();
-    inputs.ratchet = seqRatchet[inputs.index].load();
+    inputs.probability = settings.seqProbability[(size_t)inputs.index];
+    inputs.ratchet = settings.seqRatchet[(size_t)inputs.index];
     inputs.bpm = effectiveBpm;
 
     if (!stepTrigger.triggerStep (inputs))
