@@ -3,7 +3,19 @@
 #include "engine/KVPatchBay.h"
 #include "engine/KVSampleHold.h"
 
+#include <algorithm>
 #include <array>
+
+// A setting that modulation moves, with the range the modulated value is held to (the
+// parameter's own).
+struct KVModulatedSetting
+{
+    float value = 0.0f;
+    float minimum = 0.0f, maximum = 0.0f;
+
+    float limit (float x) const noexcept { return std::clamp (x, minimum, maximum); }
+    float plus (float modulation) const noexcept { return limit (value + modulation); }
+};
 
 // What the engine reads of the parameters for one block, as plain values: the processor
 // cooks it from its snapshot once per block, every value already held to its parameter's
@@ -16,7 +28,7 @@ struct KVEngineSettings
     // Oscillators, mixer and pitch
     int vco1Wave = 0, vco2Wave = 0;         // 0 triangle, 1 square, 2 saw
     float vco1Tune = 0.0f, vco2Tune = 0.0f; // semitones
-    float vco1Level = 0.0f, vco2Level = 0.0f, noiseLevel = 0.0f;
+    KVModulatedSetting vco1Level, vco2Level, noiseLevel;
     float vco1PitchEgAmount = 0.0f, vco2PitchEgAmount = 0.0f;
     float vco1PitchEgDecay = 0.0f, vco2PitchEgDecay = 0.0f; // s
     float fmAmount = 0.0f;                                  // VCO1 into VCO2
@@ -25,12 +37,12 @@ struct KVEngineSettings
 
     // Filter, envelopes, amplitude and valve
     float filterCutoff = 0.0f; // Hz
-    float filterResonance = 0.0f, filterDrive = 0.0f, vcfEgAmount = 0.0f;
+    KVModulatedSetting filterResonance, filterDrive, vcfEgAmount;
     float vcfAttack = 0.0f, vcfDecay = 0.0f, vcaAttack = 0.0f, vcaDecay = 0.0f; // s
     float vcaLpgBlend = 0.0f;
     int lpgMaterial = 0;
     float masterVolume = 0.0f;
-    float tubeGain = 0.0f;
+    KVModulatedSetting tubeGain;
 
     // Clock and sequencer
     bool manualPlay = false;

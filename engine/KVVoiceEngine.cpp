@@ -9,6 +9,7 @@ namespace
 {
 constexpr double defaultNoteFrequency = 261.625565; // MIDI note 60
 constexpr uint32_t noiseSeed = 0x91E10DA5u;
+constexpr double pitchEnvelopeAttack = 0.00005; // s; the pitch envelopes' attack has no setting
 
 // A host may pass a rate that is zero, negative, not a number or absurdly large; the
 // engine then runs at 1 Hz (or at the cap) instead of computing NaN coefficients or
@@ -76,11 +77,11 @@ void KVVoiceEngine::prepare (double sampleRate, const KVEngineSettings& newSetti
 
     ladderFilter.prepare (sr);
     ladderFilter.targetCutoff = settings.filterCutoff;
-    ladderFilter.targetResonance = settings.filterResonance;
-    ladderFilter.targetDrive = settings.filterDrive;
+    ladderFilter.targetResonance = settings.filterResonance.value;
+    ladderFilter.targetDrive = settings.filterDrive.value;
 
     tubeStage.prepare (sr);
-    tubeStage.targetAmount = settings.tubeGain;
+    tubeStage.targetAmount = settings.tubeGain.value;
 
     const std::pair<KVEnvelopeGenerator*, double> curves[] = {
         {&vcfEnvelope, 0.92}, {&vcaEnvelope, 0.88}, {&vco1PitchEnvelope, 1.0}, {&vco2PitchEnvelope, 1.0}};
@@ -91,8 +92,8 @@ void KVVoiceEngine::prepare (double sampleRate, const KVEngineSettings& newSetti
     }
     vcfEnvelope.attackTime = settings.vcfAttack;
     vcaEnvelope.attackTime = settings.vcaAttack;
-    vco1PitchEnvelope.attackTime = 0.00005;
-    vco2PitchEnvelope.attackTime = 0.00005;
+    vco1PitchEnvelope.attackTime = pitchEnvelopeAttack;
+    vco2PitchEnvelope.attackTime = pitchEnvelopeAttack;
     vcfEnvelope.decayTime = settings.vcfDecay;
     vcaEnvelope.decayTime = settings.vcaDecay;
     vco1PitchEnvelope.decayTime = settings.vco1PitchEgDecay;
@@ -105,7 +106,6 @@ void KVVoiceEngine::prepare (double sampleRate, const KVEngineSettings& newSetti
     rhythmClock.setSequenceDirections (settings.seq1Direction, settings.seq2Direction);
 
     seqPitchOffset[0] = seqPitchOffset[1] = 0.0f;
-    updateOscillatorPitch();
 
     velocitySmoother.reset (rampSamples (sampleRate, 0.005));
     stepTrigger.prepare (sr);
@@ -115,10 +115,10 @@ void KVVoiceEngine::prepare (double sampleRate, const KVEngineSettings& newSetti
 
     const int levelRamp = rampSamples (sampleRate, 0.02);
     const std::pair<juce::SmoothedValue<float>*, float> levels[] = {
-        {&vco1LevelSmoother, settings.vco1Level},
+        {&vco1LevelSmoother, settings.vco1Level.value},
         {&vco1PitchEgAmountSmoother, settings.vco1PitchEgAmount},
-        {&noiseLevelSmoother, settings.noiseLevel},
-        {&vco2LevelSmoother, settings.vco2Level},
+        {&noiseLevelSmoother, settings.noiseLevel.value},
+        {&vco2LevelSmoother, settings.vco2Level.value},
         {&vco2PitchEgAmountSmoother, settings.vco2PitchEgAmount},
         {&fmAmountSmoother, settings.fmAmount},
         {&masterVolumeSmoother, settings.masterVolume},
@@ -186,7 +186,6 @@ void KVVoiceEngine::reset() noexcept
     shared.resetHostSyncMemory();
     expectedPpqKnown = false;
 
-    updateOscillatorPitch();
     shared.sequencerRestartRequest.exchange (true);
 }
 
@@ -285,7 +284,6 @@ void KVVoiceEngine::handleMidiEvent (const uint8_t* data, int numBytes) noexcept
         heldNote = lastNote = first;
         noteVelocity = juce::jlimit (0.0f, 1.0f, velocity);
         noteFrequency = 440.0 * std::pow (2.0, (first - 69) / 12.0);
-        updateOscillatorPitch();
         velocitySmoother.setTargetValue (0.9f * velocity);
         hitLevel = 1.0f;
         voiceGate.noteHeld = true;

@@ -82,7 +82,6 @@ private:
     void advanceSequencerManually (bool advanceSeq1, bool advanceSeq2) noexcept;
     void triggerSequencerStep (int step) noexcept;
     void countPulses (const KVClockTick& tick) noexcept;
-    void updateOscillatorPitch() noexcept;
     void updateGate() noexcept;
     void triggerGate (double bpm, int division) noexcept;
     void releaseTriggerGate() noexcept;
@@ -124,7 +123,6 @@ private:
 
     float hitLevel = 1.0f;
     float lastVco1Sample = 0.0f, lastVco2Sample = 0.0f, lastNoiseSample = 0.0f;
-    float lfoValues[4]{};
 
     // The decay modulation of the last rendered sample, so that the first sample of
     // the next call decays as it would have without the call boundary.

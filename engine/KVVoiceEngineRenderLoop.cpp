@@ -17,6 +17,16 @@ inline float clampBipolar (float x)
 {
     return juce::jlimit (-1.0f, 1.0f, x);
 }
+
+// The filter envelope and its patch term move the cutoff by at most six octaves.
+constexpr float maximumCutoffModulation = 6.0f;
+
+// A decay setting under its modulation (+-1 is 16 times longer or shorter), within the
+// envelopes' limits.
+inline double modulatedDecay (double seconds, float modulation)
+{
+    return juce::jlimit (0.001, 8.0, seconds * KVFastMath::exp2 (4.0 * modulation));
+}
 } // namespace
 
 void KVVoiceEngine::renderSamples (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept
@@ -29,27 +39,22 @@ void KVVoiceEngine::renderSamples (juce::AudioBuffer<float>& buffer, int startSa
 
     selectSequencerStep (currentStep);
 
-    vco1LevelSmoother.setTargetValue (settings.vco1Level);
-    vco2LevelSmoother.setTargetValue (settings.vco2Level);
-    noiseLevelSmoother.setTargetValue (settings.noiseLevel);
+    vco1LevelSmoother.setTargetValue (settings.vco1Level.value);
+    vco2LevelSmoother.setTargetValue (settings.vco2Level.value);
+    noiseLevelSmoother.setTargetValue (settings.noiseLevel.value);
     vco1PitchEgAmountSmoother.setTargetValue (settings.vco1PitchEgAmount);
     vco2PitchEgAmountSmoother.setTargetValue (settings.vco2PitchEgAmount);
     fmAmountSmoother.setTargetValue (settings.fmAmount);
     masterVolumeSmoother.setTargetValue (settings.masterVolume);
     lpgBlendSmoother.setTargetValue (settings.vcaLpgBlend);
 
-    const float resonance = settings.filterResonance;
-    const float drive = settings.filterDrive;
-    const float tubeAmount = settings.tubeGain;
+    // Resonance, drive and the valve amount are set per sample, with their modulation.
     ladderFilter.targetCutoff = settings.filterCutoff;
-    ladderFilter.targetResonance = resonance;
-    ladderFilter.targetDrive = drive;
-    tubeStage.targetAmount = tubeAmount;
 
     vcfEnvelope.attackTime = settings.vcfAttack;
     vcaEnvelope.attackTime = settings.vcaAttack;
 
-    // The decay bases stay unclamped: the modulation multiplies them before the clamp.
+    // The modulation multiplies the decay settings before the envelopes' limits apply.
     // The first sample of the call keeps the modulation the previous sample left, so a
     // call boundary does not change the decay.
     KVEnvelopeGenerator* const decayEnvelopes[4] = {&vco1PitchEnvelope, &vco2PitchEnvelope, &vcfEnvelope, &vcaEnvelope};
@@ -59,7 +64,7 @@ void KVVoiceEngine::renderSamples (juce::AudioBuffer<float>& buffer, int startSa
     for (int e = 0; e < 4; ++e)
     {
         const float modulation = lastDecayModulation[e];
-        decayTimes[e] = juce::jlimit (0.001, 8.0, decayBases[e] * KVFastMath::exp2 (4.0 * modulation));
+        decayTimes[e] = modulatedDecay (decayBases[e], modulation);
         decayEnvelopes[e]->decayTime = decayTimes[e];
     }
 
@@ -77,9 +82,6 @@ void KVVoiceEngine::renderSamples (juce::AudioBuffer<float>& buffer, int startSa
     if (advance1 || advance2)
         advanceSequencerManually (advance1, advance2);
 
-    for (auto& value : lfoValues)
-        value = 0.0f;
-
     const double bpm = effectiveBpm;
     sampleHold1.setUpCall (settings.sampleHold[0], bpm);
     sampleHold2.setUpCall (settings.sampleHold[1], bpm);
@@ -94,7 +96,6 @@ void KVVoiceEngine::renderSamples (juce::AudioBuffer<float>& buffer, int startSa
     const bool syncedToHost = shared.dawSync.load();
     const bool freeRunning = syncedToHost ? hostIsPlaying : settings.manualPlay;
     const double freeTempo = syncedToHost ? effectiveBpm : (double)settings.manualTempo;
-    const float egAmount = settings.vcfEgAmount;
     const float tune1 = settings.vco1Tune, tune2 = settings.vco2Tune;
     const int root = settings.scaleRoot, mode = settings.quantizeMode;
     const int pitchRouting = settings.seqPitchMod;
@@ -185,22 +186,25 @@ void KVVoiceEngine::renderSamples (juce::AudioBuffer<float>& buffer, int startSa
 
         // Decay modulation takes effect from the next sample; the exp2 runs only when a
         // modulation sum moved.
-        const float decayModulation[4] = {d.sum (5), d.sum (6), d.sum (13), d.sum (14)};
+        using D = KVPatchDestination;
+        const float decayModulation[4] = {d[D::vco1EnvelopeDecay], d[D::vco2EnvelopeDecay], d[D::vcfDecay],
+                                          d[D::vcaDecay]};
         for (int e = 0; e < 4; ++e)
         {
             if (decayModulation[e] != lastDecayModulation[e])
             {
                 lastDecayModulation[e] = decayModulation[e];
-                decayTimes[e] = juce::jlimit (0.001, 8.0, decayBases[e] * KVFastMath::exp2 (4.0 * decayModulation[e]));
+                decayTimes[e] = modulatedDecay (decayBases[e], decayModulation[e]);
             }
             decayEnvelopes[e]->decayTime = decayTimes[e];
         }
 
-        ladderFilter.cutoffModulation =
-            juce::jlimit (-6.0f, 6.0f, 5.0f * vcfEg * clampBipolar (egAmount + d.sum (12)) + 5.0f * d.sum (9));
-        ladderFilter.targetResonance = juce::jlimit (0.0f, 1.0f, resonance + 0.85f * d.sum (10));
-        ladderFilter.targetDrive = juce::jlimit (0.5f, 4.0f, drive + 2.5f * d.sum (11));
-        const float valveAmount = clampUnit (tubeAmount + d.sum (18));
+        ladderFilter.cutoffModulation = juce::jlimit (
+            -maximumCutoffModulation, maximumCutoffModulation,
+            5.0f * vcfEg * settings.vcfEgAmount.plus (d[D::vcfEnvelopeAmount]) + 5.0f * d[D::filterCutoff]);
+        ladderFilter.targetResonance = settings.filterResonance.plus (0.85f * d[D::filterResonance]);
+        ladderFilter.targetDrive = settings.filterDrive.plus (2.5f * d[D::filterDrive]);
+        const float valveAmount = settings.tubeGain.plus (d[D::tubeGain]);
 
         // Pitch: the step's Pitch Step modulation goes through the quantizer, the rest not.
         const int step = currentStep;
@@ -212,21 +216,21 @@ void KVVoiceEngine::renderSamples (juce::AudioBuffer<float>& buffer, int startSa
 
         KVPitchModulation pitch1;
         pitch1.glide = stepTrigger.glide[0].getNextValue();
-        pitch1.envelopeAmount = vco1PitchEgAmountSmoother.getNextValue() + d.sum (3);
+        pitch1.envelopeAmount = vco1PitchEgAmountSmoother.getNextValue() + d[D::vco1PitchEnvelopeAmount];
         pitch1.envelope = pitchEg1;
-        pitch1.pitchModulation = d.sum (1);
+        pitch1.pitchModulation = d[D::vco1Pitch];
         vco1.baseFrequency = modulatedOscillatorFrequency (noteFrequency, ratio1, pitch1);
         const auto out1 = vco1.generateSample();
 
-        if (out1.wrapped && hardSyncActive (hardSyncSetting, d.sum (19)))
+        if (out1.wrapped && hardSyncActive (hardSyncSetting, d[D::hardSync]))
             vco2.mainPhase = 0.0;
 
         KVPitchModulation pitch2;
-        pitch2.fmAmount = fmAmountSmoother.getNextValue() + d.sum (7);
+        pitch2.fmAmount = fmAmountSmoother.getNextValue() + d[D::fmAmount];
         pitch2.fmInput = out1.main;
-        pitch2.envelopeAmount = vco2PitchEgAmountSmoother.getNextValue() + d.sum (4);
+        pitch2.envelopeAmount = vco2PitchEgAmountSmoother.getNextValue() + d[D::vco2PitchEnvelopeAmount];
         pitch2.envelope = pitchEg2;
-        pitch2.pitchModulation = d.sum (2);
+        pitch2.pitchModulation = d[D::vco2Pitch];
         pitch2.glide = stepTrigger.glide[1].getNextValue();
         vco2.baseFrequency = modulatedOscillatorFrequency (noteFrequency, ratio2, pitch2);
         const auto out2 = vco2.generateSample();
@@ -234,9 +238,9 @@ void KVVoiceEngine::renderSamples (juce::AudioBuffer<float>& buffer, int startSa
         lastVco1Sample = clampBipolar (out1.main);
         lastVco2Sample = clampBipolar (out2.main);
 
-        const float vco1Level = clampUnit (vco1LevelSmoother.getNextValue() + d.sum (15));
-        const float vco2Level = clampUnit (vco2LevelSmoother.getNextValue() + d.sum (16));
-        const float noiseLevel = clampUnit (noiseLevelSmoother.getNextValue() + d.sum (8));
+        const float vco1Level = settings.vco1Level.limit (vco1LevelSmoother.getNextValue() + d[D::vco1Level]);
+        const float vco2Level = settings.vco2Level.limit (vco2LevelSmoother.getNextValue() + d[D::vco2Level]);
+        const float noiseLevel = settings.noiseLevel.limit (noiseLevelSmoother.getNextValue() + d[D::noiseLevel]);
 
         noiseRngState ^= noiseRngState << 13;
         noiseRngState ^= noiseRngState >> 17;
@@ -273,7 +277,7 @@ void KVVoiceEngine::renderSamples (juce::AudioBuffer<float>& buffer, int startSa
                    decayTimes[3],
                    velocityCurve,
                    hitLevel,
-                   juce::jlimit (0.0f, 2.0f, 1.0f + d.sum (17)),
+                   juce::jlimit (0.0f, 2.0f, 1.0f + d[D::masterVolume]),
                    valveAmount};
         outputPending = true;
     }

@@ -33,8 +33,6 @@ void KVVoiceEngine::selectSequencerStep (int index) noexcept
     currentStep = step;
     shared.displayedStep[0].exchange (step);
     shared.displayedStep[1].exchange (step);
-
-    updateOscillatorPitch();
 }
 
 void KVVoiceEngine::seekClockToHost (double ppq) noexcept

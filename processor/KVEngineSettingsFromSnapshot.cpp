@@ -15,6 +15,12 @@ int in (const std::atomic<int32_t>& member, KVParam row)
     return S::limitToRow (member.load(), row);
 }
 
+KVModulatedSetting modulated (const std::atomic<float>& member, KVParam row)
+{
+    const auto& r = parameterRow (row);
+    return {in (member, row), r.minimum, r.maximum};
+}
+
 // A family of eight: every member held to the family's range.
 template<typename Value, typename Atomic>
 std::array<Value, 8> family (const Atomic (&members)[8], KVParam row)
@@ -38,9 +44,9 @@ KVEngineSettings engineSettingsFrom (const KVParameterSnapshot& s) noexcept
     e.vco2Wave = in (s.vco2Wave, P::vco2Wave);
     e.vco1Tune = in (s.vco1Tune, P::vco1Tune);
     e.vco2Tune = in (s.vco2Tune, P::vco2Tune);
-    e.vco1Level = in (s.vco1Main, P::vco1Main);
-    e.vco2Level = in (s.vco2Main, P::vco2Main);
-    e.noiseLevel = in (s.vco1Sub2Level, P::vco1Sub2Level);
+    e.vco1Level = modulated (s.vco1Main, P::vco1Main);
+    e.vco2Level = modulated (s.vco2Main, P::vco2Main);
+    e.noiseLevel = modulated (s.vco1Sub2Level, P::vco1Sub2Level);
     e.vco1PitchEgAmount = in (s.vco1Sub1Level, P::vco1Sub1Level);
     e.vco2PitchEgAmount = in (s.vco2Sub1Level, P::vco2Sub1Level);
     e.vco1PitchEgDecay = in (s.vco1PitchEgDecay, P::vco1PitchEgDecay);
@@ -51,9 +57,9 @@ KVEngineSettings engineSettingsFrom (const KVParameterSnapshot& s) noexcept
     e.quantizeMode = in (s.quantizeMode, P::quantizeMode);
 
     e.filterCutoff = in (s.filterCutoff, P::filterCutoff);
-    e.filterResonance = in (s.filterResonance, P::filterResonance);
-    e.filterDrive = in (s.filterDrive, P::filterDrive);
-    e.vcfEgAmount = in (s.vcfEgAmount, P::vcfEgAmount);
+    e.filterResonance = modulated (s.filterResonance, P::filterResonance);
+    e.filterDrive = modulated (s.filterDrive, P::filterDrive);
+    e.vcfEgAmount = modulated (s.vcfEgAmount, P::vcfEgAmount);
     e.vcfAttack = in (s.vcfAttack, P::vcfAttack);
     e.vcfDecay = in (s.vcfDecay, P::vcfDecay);
     e.vcaAttack = in (s.vcaAttack, P::vcaAttack);
@@ -61,7 +67,7 @@ KVEngineSettings engineSettingsFrom (const KVParameterSnapshot& s) noexcept
     e.vcaLpgBlend = in (s.vcaLpgBlend, P::vcaLpgBlend);
     e.lpgMaterial = in (s.lpgMaterial, P::lpgMaterial);
     e.masterVolume = in (s.masterVolume, P::masterVolume);
-    e.tubeGain = in (s.tubeGain, P::tubeGain);
+    e.tubeGain = modulated (s.tubeGain, P::tubeGain);
 
     e.manualPlay = s.manualPlay.load();
     e.manualTempo = in (s.manualTempo, P::manualTempo);
