@@ -17,6 +17,30 @@ add_library(ornex_warnings INTERFACE)
 target_compile_options(ornex_warnings INTERFACE
     $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wno-unused-parameter>)
 
+# The synthesis engine (engine/) as a library of its own: plain C++ that uses JUCE's
+# audio_basics headers (SmoothedValue, AudioBuffer) but compiles none of JUCE's sources,
+# so the plug-in's shared code links it and the engine's own tests link it alone. Built
+# with the same JUCE settings and flags as the shared code, and as position-independent
+# code with hidden symbols, since it ends up inside the plug-in module.
+function(ornex_add_engine_library)
+    file(GLOB engine_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*.cpp)
+    add_library(ornex_engine STATIC ${engine_sources})
+    target_include_directories(ornex_engine PUBLIC
+        ${CMAKE_SOURCE_DIR}
+        $<TARGET_PROPERTY:juce::juce_audio_basics,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(ornex_engine PUBLIC
+        ${ORNEX_JUCE_DEFINES}
+        $<TARGET_PROPERTY:juce::juce_core,INTERFACE_COMPILE_DEFINITIONS>
+        $<TARGET_PROPERTY:juce::juce_audio_basics,INTERFACE_COMPILE_DEFINITIONS>)
+    target_link_libraries(ornex_engine
+        PUBLIC juce::juce_recommended_config_flags
+        PRIVATE ornex_warnings)
+    set_target_properties(ornex_engine PROPERTIES
+        POSITION_INDEPENDENT_CODE TRUE
+        VISIBILITY_INLINES_HIDDEN TRUE
+        CXX_VISIBILITY_PRESET hidden)
+endfunction()
+
 # Links a program against the plug-in's shared-code target: JUCE's modules and the
 # project's own code, with the include paths and definitions they were built with.
 function(ornex_link_shared_code target)
