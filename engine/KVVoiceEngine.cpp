@@ -9,7 +9,6 @@ namespace
 {
 constexpr double defaultNoteFrequency = 261.625565; // MIDI note 60
 constexpr uint32_t noiseSeed = 0x91E10DA5u;
-constexpr double pitchEnvelopeAttack = 0.00005; // s; the pitch envelopes' attack has no setting
 
 // A host may pass a rate that is zero, negative, not a number or absurdly large; the
 // engine then runs at 1 Hz (or at the cap) instead of computing NaN coefficients or
@@ -90,10 +89,10 @@ void KVVoiceEngine::prepare (double sampleRate, const KVEngineSettings& newSetti
         envelope->prepare (sr);
         envelope->curve = curve;
     }
-    vcfEnvelope.attackTime = settings.vcfAttack;
-    vcaEnvelope.attackTime = settings.vcaAttack;
-    vco1PitchEnvelope.attackTime = pitchEnvelopeAttack;
-    vco2PitchEnvelope.attackTime = pitchEnvelopeAttack;
+    vcfEnvelope.attackTime = attackSeconds (settings.vcfAttack);
+    vcaEnvelope.attackTime = attackSeconds (settings.vcaAttack);
+    vco1PitchEnvelope.attackTime = shortestAttack;
+    vco2PitchEnvelope.attackTime = shortestAttack;
     vcfEnvelope.decayTime = settings.vcfDecay;
     vcaEnvelope.decayTime = settings.vcaDecay;
     vco1PitchEnvelope.decayTime = settings.vco1PitchEgDecay;

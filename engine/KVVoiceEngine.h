@@ -59,9 +59,10 @@ public:
     // when the host gave no position.
     void syncToHost (const KVHostPosition* position, int numSamples) noexcept;
 
-    // Renders numSamples from startSample into every channel; nothing for a count below 1.
-    // Consumes the sequencer restart, step advance and sample-and-hold requests first.
-    void renderSamples (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
+    // Renders numSamples from startSample into each of the channels; nothing for a count
+    // below 1. Consumes the sequencer restart, step advance and sample-and-hold requests
+    // first. Without channels the voice still runs, and nothing is written.
+    void renderSamples (float* const* channels, int numChannels, int startSample, int numSamples) noexcept;
 
     // One MIDI event's raw bytes: notes, the mod wheel, all notes and all sound off.
     void handleMidiEvent (const uint8_t* data, int numBytes) noexcept;
@@ -70,6 +71,11 @@ public:
     void selectSequencerStep (int index) noexcept;
 
 private:
+    // The shortest attack an envelope takes (the pitch envelopes' fixed one), in seconds: a
+    // hair above the attack settings' lowest value, which a 32-bit float cannot hold exactly.
+    static constexpr double shortestAttack = 0.00005;
+    static double attackSeconds (float setting) noexcept { return std::max (shortestAttack, (double)setting); }
+
     KVEngineSharedState& shared;
     KVEngineSettings settings;
 

@@ -29,7 +29,7 @@ inline double modulatedDecay (double seconds, float modulation)
 }
 } // namespace
 
-void KVVoiceEngine::renderSamples (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept
+void KVVoiceEngine::renderSamples (float* const* channels, int numChannels, int startSample, int numSamples) noexcept
 {
     if (numSamples < 1)
         return;
@@ -51,8 +51,8 @@ void KVVoiceEngine::renderSamples (juce::AudioBuffer<float>& buffer, int startSa
     // Resonance, drive and the valve amount are set per sample, with their modulation.
     ladderFilter.targetCutoff = settings.filterCutoff;
 
-    vcfEnvelope.attackTime = settings.vcfAttack;
-    vcaEnvelope.attackTime = settings.vcaAttack;
+    vcfEnvelope.attackTime = attackSeconds (settings.vcfAttack);
+    vcaEnvelope.attackTime = attackSeconds (settings.vcaAttack);
 
     // The modulation multiplies the decay settings before the envelopes' limits apply.
     // The first sample of the call keeps the modulation the previous sample left, so a
@@ -102,9 +102,6 @@ void KVVoiceEngine::renderSamples (juce::AudioBuffer<float>& buffer, int startSa
     const int hardSyncSetting = settings.hardSync;
     const int material = settings.lpgMaterial;
     const int note = pitchNoteNumber (heldNote, noteFrequency);
-    const int numChannels = buffer.getNumChannels();
-    float* const channelData[2] = {numChannels > 0 ? buffer.getWritePointer (0) : nullptr,
-                                   numChannels > 1 ? buffer.getWritePointer (1) : nullptr};
 
     float glowPeak = 0.0f;
     // The velocity curve's power, kept while the step velocity and its modulation stay put.
@@ -144,10 +141,7 @@ void KVVoiceEngine::renderSamples (juce::AudioBuffer<float>& buffer, int startSa
         {
             const float sample = tubeStage.processSample (o.x, k);
             glowPeak = std::max (glowPeak, std::abs (sample) * o.valveAmount * 2.4f);
-            if (k < 2)
-                channelData[k][o.s] = sample;
-            else
-                buffer.getWritePointer (k)[o.s] = sample;
+            channels[k][o.s] = sample;
         }
     };
 

@@ -104,9 +104,14 @@ private:
     KVParameterSnapshot snapshot;
     KVVoiceEngine engine{snapshot};
 
+    // Through the buffer's write pointers: a buffer with channels is no longer marked clear.
     void renderSamples (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
     {
-        engine.renderSamples (buffer, startSample, numSamples);
+        if (numSamples < 1)
+            return;
+        const int numChannels = buffer.getNumChannels();
+        engine.renderSamples (numChannels > 0 ? buffer.getArrayOfWritePointers() : nullptr, numChannels, startSample,
+                              numSamples);
     }
     void resetEngine() { engine.reset(); }
     // Hands the play head's position to the engine while DAW sync is on.
