@@ -174,7 +174,7 @@ struct KVPatchDestinationValues
     }
 };
 
-// The cables of one evaluation, as copied from the snapshot.
+// The cables of one evaluation, as the engine's settings hold them.
 struct KVPatchCables
 {
     std::array<int, numPatchCables> source{};

@@ -23,8 +23,8 @@ inline constexpr std::array<float, 12> syncDivisionPoints {
 // The division nearest to a rate setting; a tie goes to the lower index.
 int getSyncDivisionIndex (float rateSetting) noexcept;
 
-// The settings one source reads from the snapshot for a render call (its loop
-// switch and length are read after its requests, see consumeRequests).
+// The settings one source takes for a render call (its loop switch and length are read
+// after its requests, see consumeRequests).
 struct KVSampleHoldSettings
 {
     float rate = 0.5f; // 0..1

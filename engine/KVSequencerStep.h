@@ -8,7 +8,7 @@
 // What the selected sequencer step means for the voice: the pitch row's value,
 // its pitch offset in semitones per oscillator (routed by "SEQ Pitch Mod"), and
 // the velocity row's value read at the same index. Pure functions of the step
-// values; the processor keeps the result and shows the index on the step LEDs.
+// values; the engine keeps the result and shows the index on the step LEDs.
 struct KVSequencerStep
 {
     static constexpr float semitoneSpan = 60.0f;

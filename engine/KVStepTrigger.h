@@ -92,7 +92,7 @@ struct KVStepTrigger
         return probabilityRngState % 100u < (uint32_t)p;
     }
 
-    // A step the clock advanced to, after the processor has selected it (the new
+    // A step the clock advanced to, after the engine has selected it (the new
     // pitch offsets are known). Returns true when the step is a hit.
     [[nodiscard]] bool triggerStep (const KVStepInputs& step) noexcept
     {
