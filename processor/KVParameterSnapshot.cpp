@@ -16,21 +16,6 @@ constexpr bool isLfoIndex (int i)
 {
     return i >= 0 && i < 4;
 }
-
-// The patch bay's LFO sources (12..15) and LFO-rate destinations (20..23) are held off.
-constexpr int withoutLfoSource (int source)
-{
-    return (source >= 12 && source <= 15) ? 0 : source;
-}
-constexpr int withoutLfoDestination (int destination)
-{
-    return (destination >= 20 && destination <= 23) ? 0 : destination;
-}
-
-constexpr int normalisedLoopLength (int steps)
-{
-    return (steps == 4 || steps == 3 || steps == 2) ? steps : 8;
-}
 } // namespace
 
 KVParameterSnapshot::KVParameterSnapshot()
@@ -419,13 +404,13 @@ void KVParameterSnapshot::setSh2Loop (bool v)
 
 void KVParameterSnapshot::setShLoopLength (int steps)
 {
-    if (shLoopLength.exchange (normalisedLoopLength (steps)) != normalisedLoopLength (steps))
+    if (shLoopLength.exchange (loopLengthSteps (steps)) != loopLengthSteps (steps))
         raiseSampleHoldRestartRequest (0);
 }
 
 void KVParameterSnapshot::setSh2LoopLength (int steps)
 {
-    if (sh2LoopLength.exchange (normalisedLoopLength (steps)) != normalisedLoopLength (steps))
+    if (sh2LoopLength.exchange (loopLengthSteps (steps)) != loopLengthSteps (steps))
         raiseSampleHoldRestartRequest (1);
 }
 

@@ -353,6 +353,19 @@ struct KVParameterSnapshot
     // Loop lengths: the choice index 0..3 lists 8, 4, 3 and 2 steps.
     static int loopLengthFromChoiceIndex (int index);
     static int loopLengthToChoiceIndex (int steps);
+    // A loop length in steps as it is kept: 4, 3 and 2 stay, anything else is 8.
+    static constexpr int loopLengthSteps (int steps) { return (steps == 4 || steps == 3 || steps == 2) ? steps : 8; }
+    // The patch bay's LFO sources (12..15) and LFO-rate destinations (20..23) are held off: stored as 0.
+    static constexpr int withoutLfoSource (int source) { return (source >= 12 && source <= 15) ? 0 : source; }
+    static constexpr int withoutLfoDestination (int destination)
+    {
+        return (destination >= 20 && destination <= 23) ? 0 : destination;
+    }
+    // The repeat, burst and echo switches are stored and exchanged, but always held off.
+    static constexpr bool isHeldOff (KVParam row)
+    {
+        return row == KVParam::trigRepeat || row == KVParam::trigBurst || row == KVParam::trigEcho;
+    }
     // Seconds of an old 16-position pitch-envelope decay index, for states saved before
     // the decays were stored in seconds.
     static float legacyPitchEgDecaySeconds (int index);

@@ -328,6 +328,23 @@ TEST (StateBlob, LoadAsksForAnEngineResetAndClearsTheSampleHoldRequests)
     juce::ignoreUnused (blob);
 }
 
+TEST (StateBlob, LoadStoresEveryFieldIntoTheSnapshotItself)
+{
+    // Read back before any pull, which would copy the parameters over whatever the load stored.
+    KVQuorbelAudioProcessor processor;
+    load (processor, validFields (1));
+    const auto current = KVProcessorState::capture (processor);
+    const auto stored = validFields (0);
+    load (processor, stored);
+
+    const auto loaded = fieldValues (KVProcessorState::capture (processor));
+    for (const auto& row : stateLayout())
+        if (const auto expected = expectedAfterLoad (row, KVProcessorState::numFixedBlocks, stored, current))
+        {
+            EXPECT_NEAR (loaded.at (row.field), *expected, 1.0e-6 * std::max (1.0, std::abs (*expected))) << row.field;
+        }
+}
+
 TEST (StateBlob, NonFiniteFloatsNeverReachAParameter)
 {
     KVQuorbelAudioProcessor processor;
