@@ -58,12 +58,6 @@ float KVParameterSnapshot::limitToRow (float v, KVParam row, int index)
     return juce::jlimit (r.minimum, r.maximum, v);
 }
 
-int KVParameterSnapshot::limitToRow (int v, KVParam row)
-{
-    const auto& r = parameterRow (row);
-    return juce::jlimit (static_cast<int> (r.minimum), static_cast<int> (r.maximum), v);
-}
-
 //======================================================================================
 void KVParameterSnapshot::setVco1Wave (int v)
 {
