@@ -112,6 +112,8 @@ public:
     // The parameter that a row and number name (null for a ref outside the table), and the id it
     // is registered under.
     juce::RangedAudioParameter* parameterFor (KVParameterRef ref) const;
+    static juce::String parameterId (KVParameterRef ref);
+    static juce::String parameterName (KVParameterRef ref);
 
     // The same, typed by its row's class: parameterFor<KVParam::filterCutoff>() is the
     // juce::AudioParameterFloat of "filter_cutoff", parameterFor<KVParam::lfoRate> (2) that of "lfo3_rate".
@@ -120,8 +122,6 @@ public:
     {
         return static_cast<KVParameterObject<row>*> (parameterFor (KVParameterRef{row, index}));
     }
-    static juce::String parameterId (KVParameterRef ref);
-    static juce::String parameterName (KVParameterRef ref);
 
     //==================================================================================
     // Engine
