@@ -7,19 +7,117 @@
 
 namespace
 {
-juce::String familyId (const char* prefix, int number, const char* suffix = "")
-{
-    return juce::String (prefix) + juce::String (number) + suffix;
-}
+using P = KVParam;
 
 // The SEQ2 step value that plays at velocity 100; the parameter's grid stores it as 0.57.
 constexpr float velocity100Step = 4.0f / 7.0f;
+
+// The INIT values in the order the host receives them. DAW sync comes last, so a sequencer
+// restart that a change of it asks for sees every other new value.
+// clang-format off
+constexpr KVParameterValue initPatch[] = {
+    {{P::scaleRoot}, 0}, {{P::quantizeMode}, 0},
+
+    {{P::vco1Wave}, 0}, {{P::vco1Tune}, 0}, {{P::vco1Main}, 0.5f}, {{P::vco1Sub1Div}, 2},
+    {{P::vco1PitchEgDecay}, 0.03f}, {{P::vco1Sub1Level}, 0.72f}, {{P::vco1Sub2Div}, 3}, {{P::vco1Sub2Level}, 0},
+
+    {{P::vco2Wave}, 0}, {{P::vco2Tune}, 0}, {{P::vco2Main}, 0.5f}, {{P::vco2Sub1Div}, 2},
+    {{P::vco2PitchEgDecay}, 0.03f}, {{P::vco2Sub1Level}, 0.42f}, {{P::vco2Sub2Div}, 0}, {{P::vco2Sub2Level}, 0},
+
+    {{P::filterCutoff}, 7000}, {{P::filterResonance}, 0}, {{P::filterDrive}, 1},
+    {{P::warmth}, 0}, {{P::warmthCharacter}, 0}, {{P::tubeGain}, 0},
+
+    {{P::vcfEgAmount}, 0}, {{P::vcfAttack}, 0.0005f}, {{P::vcfDecay}, 0.18f},
+    {{P::vcaAttack}, 0.0005f}, {{P::vcaDecay}, 0.24f},
+    {{P::vcaLpgBlend}, 0}, {{P::lpgMaterial}, 1}, {{P::masterVolume}, 1},
+
+    {{P::manualPlay}, 0}, {{P::manualTempo}, 120}, {{P::seqOctaveRange}, 0},
+    {{P::seqNoteMin}, -12}, {{P::seqNoteMax}, 12}, {{P::seqVelocityMin}, 1}, {{P::seqVelocityMax}, 127},
+    {{P::seqPitchMod}, 0},
+
+    {{P::seqProbability, 0}, 100}, {{P::seqRatchet, 0}, 1}, {{P::seqSlide, 0}, 0},
+    {{P::seqProbability, 1}, 100}, {{P::seqRatchet, 1}, 1}, {{P::seqSlide, 1}, 0},
+    {{P::seqProbability, 2}, 100}, {{P::seqRatchet, 2}, 1}, {{P::seqSlide, 2}, 0},
+    {{P::seqProbability, 3}, 100}, {{P::seqRatchet, 3}, 1}, {{P::seqSlide, 3}, 0},
+    {{P::seqProbability, 4}, 100}, {{P::seqRatchet, 4}, 1}, {{P::seqSlide, 4}, 0},
+    {{P::seqProbability, 5}, 100}, {{P::seqRatchet, 5}, 1}, {{P::seqSlide, 5}, 0},
+    {{P::seqProbability, 6}, 100}, {{P::seqRatchet, 6}, 1}, {{P::seqSlide, 6}, 0},
+    {{P::seqProbability, 7}, 100}, {{P::seqRatchet, 7}, 1}, {{P::seqSlide, 7}, 0},
+
+    {{P::seq1Step, 0}, 0}, {{P::seq2Step, 0}, velocity100Step},
+    {{P::seq1Step, 1}, 0}, {{P::seq2Step, 1}, velocity100Step},
+    {{P::seq1Step, 2}, 0}, {{P::seq2Step, 2}, velocity100Step},
+    {{P::seq1Step, 3}, 0}, {{P::seq2Step, 3}, velocity100Step},
+    {{P::seq1Step, 4}, 0}, {{P::seq2Step, 4}, velocity100Step},
+    {{P::seq1Step, 5}, 0}, {{P::seq2Step, 5}, velocity100Step},
+    {{P::seq1Step, 6}, 0}, {{P::seq2Step, 6}, velocity100Step},
+    {{P::seq1Step, 7}, 0}, {{P::seq2Step, 7}, velocity100Step},
+
+    {{P::seq1Length}, 8}, {{P::seq2Length}, 8}, {{P::seq1Direction}, 0}, {{P::seq2Direction}, 0},
+
+    {{P::seq1AssignOsc}, 1}, {{P::seq1AssignSub1}, 0}, {{P::seq1AssignSub2}, 0},
+    {{P::seq2AssignOsc}, 1}, {{P::seq2AssignSub1}, 0}, {{P::seq2AssignSub2}, 0},
+
+    {{P::rhythmDivision, 0}, 1},  {{P::rhythmToSeq1, 0}, 1}, {{P::rhythmToSeq2, 0}, 1},
+    {{P::rhythmDivision, 1}, 2},  {{P::rhythmToSeq1, 1}, 0}, {{P::rhythmToSeq2, 1}, 0},
+    {{P::rhythmDivision, 2}, 3},  {{P::rhythmToSeq1, 2}, 0}, {{P::rhythmToSeq2, 2}, 0},
+    {{P::rhythmDivision, 3}, 5},  {{P::rhythmToSeq1, 3}, 0}, {{P::rhythmToSeq2, 3}, 0},
+    {{P::rhythmDivision, 4}, 5},  {{P::rhythmToSeq1, 4}, 0}, {{P::rhythmToSeq2, 4}, 0},
+    {{P::rhythmDivision, 5}, 7},  {{P::rhythmToSeq1, 5}, 0}, {{P::rhythmToSeq2, 5}, 0},
+    {{P::rhythmDivision, 6}, 8},  {{P::rhythmToSeq1, 6}, 0}, {{P::rhythmToSeq2, 6}, 0},
+    {{P::rhythmDivision, 7}, 11}, {{P::rhythmToSeq1, 7}, 0}, {{P::rhythmToSeq2, 7}, 0},
+
+    {{P::lfoRate, 0}, 0.56f}, {{P::lfoSync, 0}, 0}, {{P::lfoWave, 0}, 0},
+    {{P::lfoRate, 1}, 0.3f},  {{P::lfoSync, 1}, 0}, {{P::lfoWave, 1}, 0},
+    {{P::lfoRate, 2}, 0.42f}, {{P::lfoSync, 2}, 0}, {{P::lfoWave, 2}, 0},
+    {{P::lfoRate, 3}, 0.68f}, {{P::lfoSync, 3}, 0}, {{P::lfoWave, 3}, 0},
+    {{P::lfoMode}, 0},
+
+    {{P::shRate}, 0.48f}, {{P::shSync}, 1}, {{P::shSlew}, 0.08f}, {{P::shLoop}, 0}, {{P::shLoopLength}, 0},
+    {{P::sh2Rate}, 0.64f}, {{P::sh2Sync}, 1}, {{P::sh2Slew}, 0.18f}, {{P::sh2Loop}, 0}, {{P::sh2LoopLength}, 0},
+
+    {{P::trigRepeat}, 0}, {{P::trigRepeatRate}, 1},
+    {{P::trigBurst}, 0}, {{P::trigBurstCount}, 3}, {{P::trigBurstRate}, 2},
+    {{P::trigFlam}, 0}, {{P::trigFlamTime}, 18}, {{P::trigFlamLevel}, 0.7f},
+    {{P::trigEcho}, 0}, {{P::trigEchoTime}, 0}, {{P::trigEchoFeedback}, 0.45f},
+
+    {{P::patchSource, 0}, 0}, {{P::patchDestination, 0}, 0}, {{P::patchAmount, 0}, 0},
+    {{P::patchSource, 1}, 0}, {{P::patchDestination, 1}, 0}, {{P::patchAmount, 1}, 0},
+    {{P::patchSource, 2}, 0}, {{P::patchDestination, 2}, 0}, {{P::patchAmount, 2}, 0},
+    {{P::patchSource, 3}, 0}, {{P::patchDestination, 3}, 0}, {{P::patchAmount, 3}, 0},
+    {{P::patchSource, 4}, 0}, {{P::patchDestination, 4}, 0}, {{P::patchAmount, 4}, 0},
+    {{P::patchSource, 5}, 0}, {{P::patchDestination, 5}, 0}, {{P::patchAmount, 5}, 0},
+    {{P::patchSource, 6}, 0}, {{P::patchDestination, 6}, 0}, {{P::patchAmount, 6}, 0},
+    {{P::patchSource, 7}, 0}, {{P::patchDestination, 7}, 0}, {{P::patchAmount, 7}, 0},
+
+    {{P::dawSync}, 1},
+};
+// clang-format on
+
+constexpr std::size_t initPatchSize = std::size (initPatch);
+
+constexpr std::array<KVParameterRef, initPatchSize> parametersOfInitPatch()
+{
+    std::array<KVParameterRef, initPatchSize> refs{};
+    for (std::size_t i = 0; i < initPatchSize; ++i)
+        refs[i] = initPatch[i].parameter;
+    return refs;
+}
+
+static_assert (coversEveryParameterOnce (parametersOfInitPatch()), "INIT sets every parameter once");
+
+// Where the list goes on after a parameter's value.
+constexpr std::size_t positionAfter (KVParam row)
+{
+    for (std::size_t i = 0; i < initPatchSize; ++i)
+        if (initPatch[i].parameter.row == row)
+            return i + 1;
+    return initPatchSize;
+}
 } // namespace
 
 void KVQuorbelAudioProcessor::loadInitPatch()
 {
-    const auto set = [this] (const juce::String& id, float value) { setParameterNotifyingHost (id, value); };
-
     // An emptied loop, with no capture or restart left pending that would refill or move it.
     const auto clearSampleHoldLoop = [this] (int source)
     {
@@ -29,128 +127,16 @@ void KVQuorbelAudioProcessor::loadInitPatch()
         snapshot.sampleHold[source].restartRequest.exchange (false);
     };
 
-    set ("scale_root", 0);
-    set ("quantize_mode", 0);
+    // Each loop is emptied right after its length is set.
+    constexpr auto afterLoop1 = positionAfter (P::shLoopLength);
+    constexpr auto afterLoop2 = positionAfter (P::sh2LoopLength);
+    static_assert (afterLoop1 < afterLoop2 && afterLoop2 < initPatchSize);
 
-    set ("vco1_wave", 0);
-    set ("vco1_tune", 0);
-    set ("vco1_main", 0.5f);
-    set ("vco1_sub1_div", 2);
-    set ("vco1_pitch_eg_decay", 0.03f);
-    set ("vco1_sub1_level", 0.72f);
-    set ("vco1_sub2_div", 3);
-    set ("vco1_sub2_level", 0);
-
-    set ("vco2_wave", 0);
-    set ("vco2_tune", 0);
-    set ("vco2_main", 0.5f);
-    set ("vco2_sub1_div", 2);
-    set ("vco2_pitch_eg_decay", 0.03f);
-    set ("vco2_sub1_level", 0.42f);
-    set ("vco2_sub2_div", 0);
-    set ("vco2_sub2_level", 0);
-
-    set ("filter_cutoff", 7000);
-    set ("filter_resonance", 0);
-    set ("filter_drive", 1);
-    set ("warmth", 0);
-    set ("warmth_character", 0);
-    set ("tube_gain", 0);
-
-    set ("vcf_eg_amount", 0);
-    set ("vcf_attack", 0.0005f);
-    set ("vcf_decay", 0.18f);
-    set ("vca_attack", 0.0005f);
-    set ("vca_decay", 0.24f);
-    set ("vca_lpg_blend", 0);
-    set ("lpg_material", 1);
-    set ("master_volume", 1);
-
-    set ("manual_play", 0);
-    set ("manual_tempo", 120);
-    set ("seq_octave_range", 0);
-    set ("seq_note_min", -12);
-    set ("seq_note_max", 12);
-    set ("seq_velocity_min", 1);
-    set ("seq_velocity_max", 127);
-    set ("seq_pitch_mod", 0);
-
-    for (int n = 1; n <= 8; ++n)
-    {
-        set (familyId ("seq_probability", n), 100);
-        set (familyId ("seq_ratchet", n), 1);
-        set (familyId ("seq_slide", n), 0);
-    }
-    for (int n = 1; n <= 8; ++n)
-    {
-        set (familyId ("seq1_step", n), 0);
-        set (familyId ("seq2_step", n), velocity100Step);
-    }
-
-    set ("seq1_length", 8);
-    set ("seq2_length", 8);
-    set ("seq1_direction", 0);
-    set ("seq2_direction", 0);
-
-    set ("seq1_assign_osc", 1);
-    set ("seq1_assign_sub1", 0);
-    set ("seq1_assign_sub2", 0);
-    set ("seq2_assign_osc", 1);
-    set ("seq2_assign_sub1", 0);
-    set ("seq2_assign_sub2", 0);
-
-    constexpr int rhythmDivisions[] = {1, 2, 3, 5, 5, 7, 8, 11};
-    for (int n = 1; n <= 8; ++n)
-    {
-        set (familyId ("rhythm", n, "_division"), (float)rhythmDivisions[n - 1]);
-        set (familyId ("rhythm", n, "_to_seq1"), n == 1 ? 1.0f : 0.0f);
-        set (familyId ("rhythm", n, "_to_seq2"), n == 1 ? 1.0f : 0.0f);
-    }
-
-    constexpr float lfoRates[] = {0.56f, 0.3f, 0.42f, 0.68f};
-    for (int n = 1; n <= 4; ++n)
-    {
-        set (familyId ("lfo", n, "_rate"), lfoRates[n - 1]);
-        set (familyId ("lfo", n, "_sync"), 0);
-        set (familyId ("lfo", n, "_wave"), 0);
-    }
-    set ("lfo_mode", 0);
-
-    set ("sh_rate", 0.48f);
-    set ("sh_sync", 1);
-    set ("sh_slew", 0.08f);
-    set ("sh_loop", 0);
-    set ("sh_loop_length", 0);
+    setParametersNotifyingHost (initPatch, afterLoop1);
     clearSampleHoldLoop (0);
-
-    set ("sh2_rate", 0.64f);
-    set ("sh2_sync", 1);
-    set ("sh2_slew", 0.18f);
-    set ("sh2_loop", 0);
-    set ("sh2_loop_length", 0);
+    setParametersNotifyingHost (initPatch + afterLoop1, afterLoop2 - afterLoop1);
     clearSampleHoldLoop (1);
-
-    set ("trig_repeat", 0);
-    set ("trig_repeat_rate", 1);
-    set ("trig_burst", 0);
-    set ("trig_burst_count", 3);
-    set ("trig_burst_rate", 2);
-    set ("trig_flam", 0);
-    set ("trig_flam_time", 18);
-    set ("trig_flam_level", 0.7f);
-    set ("trig_echo", 0);
-    set ("trig_echo_time", 0);
-    set ("trig_echo_feedback", 0.45f);
-
-    for (int n = 1; n <= 8; ++n)
-    {
-        set (familyId ("patch", n, "_source"), 0);
-        set (familyId ("patch", n, "_destination"), 0);
-        set (familyId ("patch", n, "_amount"), 0);
-    }
-
-    // Last, so a sequencer restart that a change of it asks for sees every other new value.
-    set ("daw_sync", 1);
+    setParametersNotifyingHost (initPatch + afterLoop2, initPatchSize - afterLoop2);
 
     // The snapshot takes all the values at once; the pull raises the requests the changes ask for.
     pullParameterSnapshot();

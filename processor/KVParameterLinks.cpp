@@ -5,58 +5,7 @@
 namespace
 {
 using S = KVParameterSnapshot;
-using A = KVQuorbelAudioProcessor;
 using P = KVParam;
-
-template<typename>
-struct MemberOf;
-
-template<typename Class, typename Member>
-struct MemberOf<Member Class::*>
-{
-    using type = Member;
-};
-
-template<typename>
-struct IsHandleArray : std::false_type
-{
-};
-
-template<typename Parameter, std::size_t N>
-struct IsHandleArray<std::array<Parameter*, N>> : std::true_type
-{
-};
-
-// Handles: a single typed pointer or a family's array of them.
-template<auto handleMember>
-juce::RangedAudioParameter* handleAt (const A& processor, int index)
-{
-    using Member = typename MemberOf<decltype (handleMember)>::type;
-    if constexpr (IsHandleArray<Member>::value)
-        return (processor.*handleMember)[static_cast<std::size_t> (index)];
-    else
-        return processor.*handleMember;
-}
-
-template<auto handleMember>
-bool bindHandleAt (A& processor, int index, juce::RangedAudioParameter* parameter)
-{
-    using Member = typename MemberOf<decltype (handleMember)>::type;
-    if constexpr (IsHandleArray<Member>::value)
-    {
-        using Parameter = std::remove_pointer_t<typename Member::value_type>;
-        auto* typed = dynamic_cast<Parameter*> (parameter);
-        (processor.*handleMember)[static_cast<std::size_t> (index)] = typed;
-        return typed != nullptr;
-    }
-    else
-    {
-        using Parameter = std::remove_pointer_t<Member>;
-        auto* typed = dynamic_cast<Parameter*> (parameter);
-        processor.*handleMember = typed;
-        return typed != nullptr;
-    }
-}
 
 // Snapshot members through their getters and clamping setters.
 template<typename>
@@ -88,7 +37,7 @@ Value fromPlain (double plainValue)
 }
 
 template<auto setter>
-void pullThrough (S& snapshot, int index, double plainValue)
+void storeThrough (S& snapshot, int index, double plainValue)
 {
     using Setter = SetterOf<decltype (setter)>;
     const auto value = fromPlain<typename Setter::type> (plainValue);
@@ -102,7 +51,7 @@ template<typename Getter>
 constexpr bool getterIsIndexed = std::is_invocable_v<Getter, const S&, int>;
 
 template<auto getter>
-float pushFrom (const S& snapshot, int index)
+float plainFrom (const S& snapshot, int index)
 {
     if constexpr (getterIsIndexed<decltype (getter)>)
         return static_cast<float> ((snapshot.*getter) (index));
@@ -110,66 +59,66 @@ float pushFrom (const S& snapshot, int index)
         return static_cast<float> ((snapshot.*getter)());
 }
 
-template<auto handleMember, auto getter, auto setter>
+template<auto getter, auto setter>
 constexpr KVParameterLink link (P key)
 {
-    return {key, &handleAt<handleMember>, &bindHandleAt<handleMember>, &pullThrough<setter>, &pushFrom<getter>};
+    return {key, &storeThrough<setter>, &plainFrom<getter>};
 }
 
-// A row whose pull has a rule of its own (or none: nullptr).
-template<auto handleMember, auto getter>
-constexpr KVParameterLink linkWithPull (P key, void (*pull) (S&, int, double))
+// A row whose store has a rule of its own.
+template<auto getter>
+constexpr KVParameterLink linkWithStore (P key, void (*store) (S&, int, double))
 {
-    return {key, &handleAt<handleMember>, &bindHandleAt<handleMember>, pull, &pushFrom<getter>};
+    return {key, store, &plainFrom<getter>};
 }
 
-void pullSeq1Length (S& s, int, double v)
+// The range pairs: the pull repairs a pair as a whole, a load stores one already repaired.
+template<auto member>
+void storeUnclamped (S& snapshot, int, double v)
+{
+    (snapshot.*member).exchange (static_cast<int32_t> (v));
+}
+
+void storeSeq1Length (S& s, int, double v)
 {
     // SEQ2 always follows SEQ1's length; "seq2_length" is only pushed.
     s.setSeq1Length (static_cast<int> (v));
     s.setSeq2Length (s.getSeq1Length());
 }
 
-void pullSeq1Direction (S& s, int, double v)
+void storeSeq1Direction (S& s, int, double v)
 {
     s.setSeq1Direction (static_cast<int> (v));
     s.setSeq2Direction (s.getSeq1Direction());
 }
 
 // Repeat, burst and echo are held off whatever the host or a state sets.
-void pullHeldOffRepeat (S& s, int, double)
+template<auto setter>
+void storeHeldOff (S& s, int, double)
 {
-    s.setTrigRepeat (false);
-}
-void pullHeldOffBurst (S& s, int, double)
-{
-    s.setTrigBurst (false);
-}
-void pullHeldOffEcho (S& s, int, double)
-{
-    s.setTrigEcho (false);
+    (s.*setter) (false);
 }
 
-void pullShLoopLength (S& s, int, double index)
+void storeShLoopLength (S& s, int, double index)
 {
     s.setShLoopLength (S::loopLengthFromChoiceIndex (static_cast<int> (index)));
 }
 
-void pullSh2LoopLength (S& s, int, double index)
+void storeSh2LoopLength (S& s, int, double index)
 {
     s.setSh2LoopLength (S::loopLengthFromChoiceIndex (static_cast<int> (index)));
 }
 
-float pushShLoopLength (const S& s, int)
+float plainShLoopLength (const S& s, int)
 {
     return static_cast<float> (S::loopLengthToChoiceIndex (s.getShLoopLength()));
 }
-float pushSh2LoopLength (const S& s, int)
+float plainSh2LoopLength (const S& s, int)
 {
     return static_cast<float> (S::loopLengthToChoiceIndex (s.getSh2LoopLength()));
 }
 
-void pullDawSync (S& s, int, double v)
+void storeDawSync (S& s, int, double v)
 {
     const bool on = v >= 0.5;
     if (s.dawSync.exchange (on) != on)
@@ -180,95 +129,93 @@ void pullDawSync (S& s, int, double v)
 }
 
 constexpr KVParameterLink links[] = {
-    link<&A::vco1WaveParam, &S::getVco1Wave, &S::setVco1Wave> (P::vco1Wave),
-    link<&A::vco1TuneParam, &S::getVco1Tune, &S::setVco1Tune> (P::vco1Tune),
-    link<&A::vco1MainParam, &S::getVco1Main, &S::setVco1Main> (P::vco1Main),
-    link<&A::vco1Sub1DivParam, &S::getVco1Sub1Div, &S::setVco1Sub1Div> (P::vco1Sub1Div),
-    link<&A::vco1Sub1LevelParam, &S::getVco1Sub1Level, &S::setVco1Sub1Level> (P::vco1Sub1Level),
-    link<&A::vco1Sub2DivParam, &S::getVco1Sub2Div, &S::setVco1Sub2Div> (P::vco1Sub2Div),
-    link<&A::vco1Sub2LevelParam, &S::getVco1Sub2Level, &S::setVco1Sub2Level> (P::vco1Sub2Level),
-    link<&A::vco2WaveParam, &S::getVco2Wave, &S::setVco2Wave> (P::vco2Wave),
-    link<&A::vco2TuneParam, &S::getVco2Tune, &S::setVco2Tune> (P::vco2Tune),
-    link<&A::vco2MainParam, &S::getVco2Main, &S::setVco2Main> (P::vco2Main),
-    link<&A::vco2Sub1DivParam, &S::getVco2Sub1Div, &S::setVco2Sub1Div> (P::vco2Sub1Div),
-    link<&A::vco2Sub1LevelParam, &S::getVco2Sub1Level, &S::setVco2Sub1Level> (P::vco2Sub1Level),
-    link<&A::vco2Sub2DivParam, &S::getVco2Sub2Div, &S::setVco2Sub2Div> (P::vco2Sub2Div),
-    link<&A::vco2Sub2LevelParam, &S::getVco2Sub2Level, &S::setVco2Sub2Level> (P::vco2Sub2Level),
-    link<&A::scaleRootParam, &S::getScaleRoot, &S::setScaleRoot> (P::scaleRoot),
-    link<&A::quantizeModeParam, &S::getQuantizeMode, &S::setQuantizeMode> (P::quantizeMode),
-    link<&A::filterCutoffParam, &S::getFilterCutoff, &S::setFilterCutoff> (P::filterCutoff),
-    link<&A::filterResonanceParam, &S::getFilterResonance, &S::setFilterResonance> (P::filterResonance),
-    link<&A::filterDriveParam, &S::getFilterDrive, &S::setFilterDrive> (P::filterDrive),
-    link<&A::vcfEgAmountParam, &S::getVcfEgAmount, &S::setVcfEgAmount> (P::vcfEgAmount),
-    link<&A::vcfAttackParam, &S::getVcfAttack, &S::setVcfAttack> (P::vcfAttack),
-    link<&A::vcfDecayParam, &S::getVcfDecay, &S::setVcfDecay> (P::vcfDecay),
-    link<&A::vcaAttackParam, &S::getVcaAttack, &S::setVcaAttack> (P::vcaAttack),
-    link<&A::vcaDecayParam, &S::getVcaDecay, &S::setVcaDecay> (P::vcaDecay),
-    linkWithPull<&A::dawSyncParam, &S::getDawSync> (P::dawSync, &pullDawSync),
-    link<&A::manualPlayParam, &S::getManualPlay, &S::setManualPlay> (P::manualPlay),
-    link<&A::manualTempoParam, &S::getManualTempo, &S::setManualTempo> (P::manualTempo),
-    link<&A::seqOctaveRangeParam, &S::getSeqOctaveRange, &S::setSeqOctaveRange> (P::seqOctaveRange),
-    link<&A::seq1StepParams, &S::getSeq1Step, &S::setSeq1Step> (P::seq1Step),
-    link<&A::seq2StepParams, &S::getSeq2Step, &S::setSeq2Step> (P::seq2Step),
-    link<&A::seq1AssignOscParam, &S::getSeq1AssignOsc, &S::setSeq1AssignOsc> (P::seq1AssignOsc),
-    link<&A::seq1AssignSub1Param, &S::getSeq1AssignSub1, &S::setSeq1AssignSub1> (P::seq1AssignSub1),
-    link<&A::seq1AssignSub2Param, &S::getSeq1AssignSub2, &S::setSeq1AssignSub2> (P::seq1AssignSub2),
-    link<&A::seq2AssignOscParam, &S::getSeq2AssignOsc, &S::setSeq2AssignOsc> (P::seq2AssignOsc),
-    link<&A::seq2AssignSub1Param, &S::getSeq2AssignSub1, &S::setSeq2AssignSub1> (P::seq2AssignSub1),
-    link<&A::seq2AssignSub2Param, &S::getSeq2AssignSub2, &S::setSeq2AssignSub2> (P::seq2AssignSub2),
-    link<&A::rhythmDivisionParams, &S::getRhythmDivision, &S::setRhythmDivision> (P::rhythmDivision),
-    link<&A::rhythmToSeq1Params, &S::getRhythmToSeq1, &S::setRhythmToSeq1> (P::rhythmToSeq1),
-    link<&A::rhythmToSeq2Params, &S::getRhythmToSeq2, &S::setRhythmToSeq2> (P::rhythmToSeq2),
-    link<&A::patchSourceParams, &S::getPatchSource, &S::setPatchSource> (P::patchSource),
-    link<&A::patchDestinationParams, &S::getPatchDestination, &S::setPatchDestination> (P::patchDestination),
-    link<&A::patchAmountParams, &S::getPatchAmount, &S::setPatchAmount> (P::patchAmount),
-    link<&A::masterVolumeParam, &S::getMasterVolume, &S::setMasterVolume> (P::masterVolume),
-    linkWithPull<&A::seq1LengthParam, &S::getSeq1Length> (P::seq1Length, &pullSeq1Length),
-    linkWithPull<&A::seq2LengthParam, &S::getSeq2Length> (P::seq2Length, nullptr),
-    linkWithPull<&A::seq1DirectionParam, &S::getSeq1Direction> (P::seq1Direction, &pullSeq1Direction),
-    linkWithPull<&A::seq2DirectionParam, &S::getSeq2Direction> (P::seq2Direction, nullptr),
-    link<&A::warmthParam, &S::getWarmth, &S::setWarmth> (P::warmth),
-    link<&A::warmthCharacterParam, &S::getWarmthCharacter, &S::setWarmthCharacter> (P::warmthCharacter),
-    link<&A::tubeGainParam, &S::getTubeGain, &S::setTubeGain> (P::tubeGain),
-    linkWithPull<&A::seqNoteMinParam, &S::getSeqNoteMin> (P::seqNoteMin, nullptr), // range-pair rule
-    linkWithPull<&A::seqNoteMaxParam, &S::getSeqNoteMax> (P::seqNoteMax, nullptr),
-    link<&A::vco1PitchEgDecayParam, &S::getVco1PitchEgDecay, &S::setVco1PitchEgDecay> (P::vco1PitchEgDecay),
-    link<&A::vco2PitchEgDecayParam, &S::getVco2PitchEgDecay, &S::setVco2PitchEgDecay> (P::vco2PitchEgDecay),
-    linkWithPull<&A::seqVelocityMinParam, &S::getSeqVelocityMin> (P::seqVelocityMin, nullptr), // range-pair rule
-    linkWithPull<&A::seqVelocityMaxParam, &S::getSeqVelocityMax> (P::seqVelocityMax, nullptr),
-    link<&A::seqPitchModParam, &S::getSeqPitchMod, &S::setSeqPitchMod> (P::seqPitchMod),
-    link<&A::seqProbabilityParams, &S::getSeqProbability, &S::setSeqProbability> (P::seqProbability),
-    link<&A::seqRatchetParams, &S::getSeqRatchet, &S::setSeqRatchet> (P::seqRatchet),
-    link<&A::seqSlideParams, &S::getSeqSlide, &S::setSeqSlide> (P::seqSlide),
-    link<&A::lfoRateParams, &S::getLfoRate, &S::setLfoRate> (P::lfoRate),
-    link<&A::lfoSyncParams, &S::getLfoSync, &S::setLfoSync> (P::lfoSync),
-    link<&A::lfoWaveParams, &S::getLfoWave, &S::setLfoWave> (P::lfoWave),
-    link<&A::lfoModeParam, &S::getLfoMode, &S::setLfoMode> (P::lfoMode),
-    link<&A::shRateParam, &S::getShRate, &S::setShRate> (P::shRate),
-    link<&A::shSyncParam, &S::getShSync, &S::setShSync> (P::shSync),
-    link<&A::shSlewParam, &S::getShSlew, &S::setShSlew> (P::shSlew),
-    link<&A::vcaLpgBlendParam, &S::getVcaLpgBlend, &S::setVcaLpgBlend> (P::vcaLpgBlend),
-    link<&A::lpgMaterialParam, &S::getLpgMaterial, &S::setLpgMaterial> (P::lpgMaterial),
-    linkWithPull<&A::trigRepeatParam, &S::getTrigRepeat> (P::trigRepeat, &pullHeldOffRepeat),
-    link<&A::trigRepeatRateParam, &S::getTrigRepeatRate, &S::setTrigRepeatRate> (P::trigRepeatRate),
-    linkWithPull<&A::trigBurstParam, &S::getTrigBurst> (P::trigBurst, &pullHeldOffBurst),
-    link<&A::trigBurstCountParam, &S::getTrigBurstCount, &S::setTrigBurstCount> (P::trigBurstCount),
-    link<&A::trigBurstRateParam, &S::getTrigBurstRate, &S::setTrigBurstRate> (P::trigBurstRate),
-    link<&A::trigFlamParam, &S::getTrigFlam, &S::setTrigFlam> (P::trigFlam),
-    link<&A::trigFlamTimeParam, &S::getTrigFlamTime, &S::setTrigFlamTime> (P::trigFlamTime),
-    link<&A::trigFlamLevelParam, &S::getTrigFlamLevel, &S::setTrigFlamLevel> (P::trigFlamLevel),
-    linkWithPull<&A::trigEchoParam, &S::getTrigEcho> (P::trigEcho, &pullHeldOffEcho),
-    link<&A::trigEchoTimeParam, &S::getTrigEchoTime, &S::setTrigEchoTime> (P::trigEchoTime),
-    link<&A::trigEchoFeedbackParam, &S::getTrigEchoFeedback, &S::setTrigEchoFeedback> (P::trigEchoFeedback),
-    link<&A::sh2RateParam, &S::getSh2Rate, &S::setSh2Rate> (P::sh2Rate),
-    link<&A::sh2SyncParam, &S::getSh2Sync, &S::setSh2Sync> (P::sh2Sync),
-    link<&A::sh2SlewParam, &S::getSh2Slew, &S::setSh2Slew> (P::sh2Slew),
-    link<&A::shLoopParam, &S::getShLoop, &S::setShLoop> (P::shLoop),
-    link<&A::sh2LoopParam, &S::getSh2Loop, &S::setSh2Loop> (P::sh2Loop),
-    {P::shLoopLength, &handleAt<&A::shLoopLengthParam>, &bindHandleAt<&A::shLoopLengthParam>, &pullShLoopLength,
-     &pushShLoopLength},
-    {P::sh2LoopLength, &handleAt<&A::sh2LoopLengthParam>, &bindHandleAt<&A::sh2LoopLengthParam>, &pullSh2LoopLength,
-     &pushSh2LoopLength},
+    link<&S::getVco1Wave, &S::setVco1Wave> (P::vco1Wave),
+    link<&S::getVco1Tune, &S::setVco1Tune> (P::vco1Tune),
+    link<&S::getVco1Main, &S::setVco1Main> (P::vco1Main),
+    link<&S::getVco1Sub1Div, &S::setVco1Sub1Div> (P::vco1Sub1Div),
+    link<&S::getVco1Sub1Level, &S::setVco1Sub1Level> (P::vco1Sub1Level),
+    link<&S::getVco1Sub2Div, &S::setVco1Sub2Div> (P::vco1Sub2Div),
+    link<&S::getVco1Sub2Level, &S::setVco1Sub2Level> (P::vco1Sub2Level),
+    link<&S::getVco2Wave, &S::setVco2Wave> (P::vco2Wave),
+    link<&S::getVco2Tune, &S::setVco2Tune> (P::vco2Tune),
+    link<&S::getVco2Main, &S::setVco2Main> (P::vco2Main),
+    link<&S::getVco2Sub1Div, &S::setVco2Sub1Div> (P::vco2Sub1Div),
+    link<&S::getVco2Sub1Level, &S::setVco2Sub1Level> (P::vco2Sub1Level),
+    link<&S::getVco2Sub2Div, &S::setVco2Sub2Div> (P::vco2Sub2Div),
+    link<&S::getVco2Sub2Level, &S::setVco2Sub2Level> (P::vco2Sub2Level),
+    link<&S::getScaleRoot, &S::setScaleRoot> (P::scaleRoot),
+    link<&S::getQuantizeMode, &S::setQuantizeMode> (P::quantizeMode),
+    link<&S::getFilterCutoff, &S::setFilterCutoff> (P::filterCutoff),
+    link<&S::getFilterResonance, &S::setFilterResonance> (P::filterResonance),
+    link<&S::getFilterDrive, &S::setFilterDrive> (P::filterDrive),
+    link<&S::getVcfEgAmount, &S::setVcfEgAmount> (P::vcfEgAmount),
+    link<&S::getVcfAttack, &S::setVcfAttack> (P::vcfAttack),
+    link<&S::getVcfDecay, &S::setVcfDecay> (P::vcfDecay),
+    link<&S::getVcaAttack, &S::setVcaAttack> (P::vcaAttack),
+    link<&S::getVcaDecay, &S::setVcaDecay> (P::vcaDecay),
+    linkWithStore<&S::getDawSync> (P::dawSync, &storeDawSync),
+    link<&S::getManualPlay, &S::setManualPlay> (P::manualPlay),
+    link<&S::getManualTempo, &S::setManualTempo> (P::manualTempo),
+    link<&S::getSeqOctaveRange, &S::setSeqOctaveRange> (P::seqOctaveRange),
+    link<&S::getSeq1Step, &S::setSeq1Step> (P::seq1Step),
+    link<&S::getSeq2Step, &S::setSeq2Step> (P::seq2Step),
+    link<&S::getSeq1AssignOsc, &S::setSeq1AssignOsc> (P::seq1AssignOsc),
+    link<&S::getSeq1AssignSub1, &S::setSeq1AssignSub1> (P::seq1AssignSub1),
+    link<&S::getSeq1AssignSub2, &S::setSeq1AssignSub2> (P::seq1AssignSub2),
+    link<&S::getSeq2AssignOsc, &S::setSeq2AssignOsc> (P::seq2AssignOsc),
+    link<&S::getSeq2AssignSub1, &S::setSeq2AssignSub1> (P::seq2AssignSub1),
+    link<&S::getSeq2AssignSub2, &S::setSeq2AssignSub2> (P::seq2AssignSub2),
+    link<&S::getRhythmDivision, &S::setRhythmDivision> (P::rhythmDivision),
+    link<&S::getRhythmToSeq1, &S::setRhythmToSeq1> (P::rhythmToSeq1),
+    link<&S::getRhythmToSeq2, &S::setRhythmToSeq2> (P::rhythmToSeq2),
+    link<&S::getPatchSource, &S::setPatchSource> (P::patchSource),
+    link<&S::getPatchDestination, &S::setPatchDestination> (P::patchDestination),
+    link<&S::getPatchAmount, &S::setPatchAmount> (P::patchAmount),
+    link<&S::getMasterVolume, &S::setMasterVolume> (P::masterVolume),
+    linkWithStore<&S::getSeq1Length> (P::seq1Length, &storeSeq1Length),
+    link<&S::getSeq2Length, &S::setSeq2Length> (P::seq2Length),
+    linkWithStore<&S::getSeq1Direction> (P::seq1Direction, &storeSeq1Direction),
+    link<&S::getSeq2Direction, &S::setSeq2Direction> (P::seq2Direction),
+    link<&S::getWarmth, &S::setWarmth> (P::warmth),
+    link<&S::getWarmthCharacter, &S::setWarmthCharacter> (P::warmthCharacter),
+    link<&S::getTubeGain, &S::setTubeGain> (P::tubeGain),
+    linkWithStore<&S::getSeqNoteMin> (P::seqNoteMin, &storeUnclamped<&S::seqNoteMin>),
+    linkWithStore<&S::getSeqNoteMax> (P::seqNoteMax, &storeUnclamped<&S::seqNoteMax>),
+    link<&S::getVco1PitchEgDecay, &S::setVco1PitchEgDecay> (P::vco1PitchEgDecay),
+    link<&S::getVco2PitchEgDecay, &S::setVco2PitchEgDecay> (P::vco2PitchEgDecay),
+    linkWithStore<&S::getSeqVelocityMin> (P::seqVelocityMin, &storeUnclamped<&S::seqVelocityMin>),
+    linkWithStore<&S::getSeqVelocityMax> (P::seqVelocityMax, &storeUnclamped<&S::seqVelocityMax>),
+    link<&S::getSeqPitchMod, &S::setSeqPitchMod> (P::seqPitchMod),
+    link<&S::getSeqProbability, &S::setSeqProbability> (P::seqProbability),
+    link<&S::getSeqRatchet, &S::setSeqRatchet> (P::seqRatchet),
+    link<&S::getSeqSlide, &S::setSeqSlide> (P::seqSlide),
+    link<&S::getLfoRate, &S::setLfoRate> (P::lfoRate),
+    link<&S::getLfoSync, &S::setLfoSync> (P::lfoSync),
+    link<&S::getLfoWave, &S::setLfoWave> (P::lfoWave),
+    link<&S::getLfoMode, &S::setLfoMode> (P::lfoMode),
+    link<&S::getShRate, &S::setShRate> (P::shRate),
+    link<&S::getShSync, &S::setShSync> (P::shSync),
+    link<&S::getShSlew, &S::setShSlew> (P::shSlew),
+    link<&S::getVcaLpgBlend, &S::setVcaLpgBlend> (P::vcaLpgBlend),
+    link<&S::getLpgMaterial, &S::setLpgMaterial> (P::lpgMaterial),
+    linkWithStore<&S::getTrigRepeat> (P::trigRepeat, &storeHeldOff<&S::setTrigRepeat>),
+    link<&S::getTrigRepeatRate, &S::setTrigRepeatRate> (P::trigRepeatRate),
+    linkWithStore<&S::getTrigBurst> (P::trigBurst, &storeHeldOff<&S::setTrigBurst>),
+    link<&S::getTrigBurstCount, &S::setTrigBurstCount> (P::trigBurstCount),
+    link<&S::getTrigBurstRate, &S::setTrigBurstRate> (P::trigBurstRate),
+    link<&S::getTrigFlam, &S::setTrigFlam> (P::trigFlam),
+    link<&S::getTrigFlamTime, &S::setTrigFlamTime> (P::trigFlamTime),
+    link<&S::getTrigFlamLevel, &S::setTrigFlamLevel> (P::trigFlamLevel),
+    linkWithStore<&S::getTrigEcho> (P::trigEcho, &storeHeldOff<&S::setTrigEcho>),
+    link<&S::getTrigEchoTime, &S::setTrigEchoTime> (P::trigEchoTime),
+    link<&S::getTrigEchoFeedback, &S::setTrigEchoFeedback> (P::trigEchoFeedback),
+    link<&S::getSh2Rate, &S::setSh2Rate> (P::sh2Rate),
+    link<&S::getSh2Sync, &S::setSh2Sync> (P::sh2Sync),
+    link<&S::getSh2Slew, &S::setSh2Slew> (P::sh2Slew),
+    link<&S::getShLoop, &S::setShLoop> (P::shLoop),
+    link<&S::getSh2Loop, &S::setSh2Loop> (P::sh2Loop),
+    {P::shLoopLength, &storeShLoopLength, &plainShLoopLength},
+    {P::sh2LoopLength, &storeSh2LoopLength, &plainSh2LoopLength},
 };
 
 constexpr bool linksFollowTheirKeys()
@@ -277,7 +224,7 @@ constexpr bool linksFollowTheirKeys()
         return false;
 
     for (int i = 0; i < numParameterRows; ++i)
-        if (static_cast<int> (links[i].key) != i)
+        if (static_cast<int> (links[i].key) != i || links[i].store == nullptr || links[i].plainValue == nullptr)
             return false;
 
     return true;

@@ -1,20 +1,19 @@
 #pragma once
 
-#include "processor/KVQuorbelAudioProcessor.h"
+#include "processor/KVParameterSnapshot.h"
 
-// How each row of the parameter table reaches the processor: the typed handle that
-// holds its parameter object, and the snapshot member that the pull fills and the
-// push reads. One entry per KVParam, in the table's order.
+// How each row of the parameter table reaches its snapshot member: how a plain value (the
+// value, choice index or 0/1 a parameter holds) is stored into it, and which plain value it
+// stands for. The pull stores what the parameters hold, the state loader what a blob held; the
+// push and the state writer read it back. One entry per KVParam, in the table's order.
 struct KVParameterLink
 {
     KVParam key = KVParam::count;
-    juce::RangedAudioParameter* (*handle) (const KVQuorbelAudioProcessor&, int index) = nullptr;
-    bool (*bindHandle) (KVQuorbelAudioProcessor&, int index, juce::RangedAudioParameter*) = nullptr;
-    // Stores the parameter's plain value (the value, index or 0/1 it holds) into the
-    // snapshot; null where the pull reads the parameter in a rule of its own or not at all.
-    void (*pull) (KVParameterSnapshot&, int index, double plainValue) = nullptr;
-    // The plain value the push hands to the parameter.
-    float (*push) (const KVParameterSnapshot&, int index) = nullptr;
+    // Through the member's clamping setter and the row's own rule, where it has one: the repeat,
+    // burst and echo switches are held off, SEQ1's length and direction are SEQ2's too, the
+    // loop lengths take a choice index. The range pairs have no setter and store as given.
+    void (*store) (KVParameterSnapshot&, int index, double plainValue) = nullptr;
+    float (*plainValue) (const KVParameterSnapshot&, int index) = nullptr;
 };
 
 const KVParameterLink& parameterLink (KVParam row);

@@ -16,21 +16,6 @@ constexpr bool isLfoIndex (int i)
 {
     return i >= 0 && i < 4;
 }
-
-// The patch bay's LFO sources (12..15) and LFO-rate destinations (20..23) are held off.
-constexpr int withoutLfoSource (int source)
-{
-    return (source >= 12 && source <= 15) ? 0 : source;
-}
-constexpr int withoutLfoDestination (int destination)
-{
-    return (destination >= 20 && destination <= 23) ? 0 : destination;
-}
-
-constexpr int normalisedLoopLength (int steps)
-{
-    return (steps == 4 || steps == 3 || steps == 2) ? steps : 8;
-}
 } // namespace
 
 KVParameterSnapshot::KVParameterSnapshot()
@@ -78,12 +63,6 @@ float KVParameterSnapshot::limitToRow (float v, KVParam row, int index)
     if (std::isnan (v))
         return r.defaultAt (index);
     return juce::jlimit (r.minimum, r.maximum, v);
-}
-
-int KVParameterSnapshot::limitToRow (int v, KVParam row)
-{
-    const auto& r = parameterRow (row);
-    return juce::jlimit (static_cast<int> (r.minimum), static_cast<int> (r.maximum), v);
 }
 
 //======================================================================================
@@ -426,13 +405,13 @@ void KVParameterSnapshot::setSh2Loop (bool v)
 
 void KVParameterSnapshot::setShLoopLength (int steps)
 {
-    if (shLoopLength.exchange (normalisedLoopLength (steps)) != normalisedLoopLength (steps))
+    if (shLoopLength.exchange (loopLengthSteps (steps)) != loopLengthSteps (steps))
         raiseSampleHoldRestartRequest (0);
 }
 
 void KVParameterSnapshot::setSh2LoopLength (int steps)
 {
-    if (sh2LoopLength.exchange (normalisedLoopLength (steps)) != normalisedLoopLength (steps))
+    if (sh2LoopLength.exchange (loopLengthSteps (steps)) != loopLengthSteps (steps))
         raiseSampleHoldRestartRequest (1);
 }
 

@@ -155,8 +155,11 @@ struct KVParameterSnapshot : KVEngineSharedState
     float getSeq1Step (int i) const { return isStep (i) ? seq1Step[i].load() : 0.0f; }
     float getSeq2Step (int i) const { return isStep (i) ? seq2Step[i].load() : 0.0f; }
     int getSeq2StepVelocity (int i) const { return isStep (i) ? limit (seq2StepVelocity[i].load(), 1, 127) : 100; }
-    int getSeqProbability (int i) const { return isStep (i) ? limit (seqProbability[i].load(), 0, 100) : 100; }
-    int getSeqRatchet (int i) const { return isStep (i) ? limit (seqRatchet[i].load(), 1, 4) : 1; }
+    int getSeqProbability (int i) const
+    {
+        return isStep (i) ? limitToRow (seqProbability[i].load(), KVParam::seqProbability) : 100;
+    }
+    int getSeqRatchet (int i) const { return isStep (i) ? limitToRow (seqRatchet[i].load(), KVParam::seqRatchet) : 1; }
     bool getSeqSlide (int i) const { return isStep (i) && seqSlide[i].load(); }
     int getSeq1Length() const { return seq1Length.load(); }
     int getSeq2Length() const { return seq2Length.load(); }
@@ -177,7 +180,7 @@ struct KVParameterSnapshot : KVEngineSharedState
     float getPatchAmount (int i) const { return isStep (i) ? patchAmount[i].load() : 0.0f; }
     float getLfoRate (int i) const { return isLfo (i) ? lfoRate[i].load() : 0.5f; }
     bool getLfoSync (int i) const { return isLfo (i) && lfoSync[i].load(); }
-    int getLfoWave (int i) const { return isLfo (i) ? limit (lfoWave[i].load(), 0, 3) : 0; }
+    int getLfoWave (int i) const { return isLfo (i) ? limitToRow (lfoWave[i].load(), KVParam::lfoWave) : 0; }
     bool getLfoMode() const { return lfoMode.load() == 1; }
     float getShRate() const { return shRate.load(); }
     bool getShSync() const { return shSync.load(); }
@@ -190,16 +193,16 @@ struct KVParameterSnapshot : KVEngineSharedState
     int getShLoopLength() const { return shLoopLength.load(); }
     int getSh2LoopLength() const { return sh2LoopLength.load(); }
     bool getTrigRepeat() const { return trigRepeat.load(); }
-    int getTrigRepeatRate() const { return limit (trigRepeatRate.load(), 0, 3); }
+    int getTrigRepeatRate() const { return limitToRow (trigRepeatRate.load(), KVParam::trigRepeatRate); }
     bool getTrigBurst() const { return trigBurst.load(); }
-    int getTrigBurstCount() const { return limit (trigBurstCount.load(), 2, 8); }
-    int getTrigBurstRate() const { return limit (trigBurstRate.load(), 0, 3); }
+    int getTrigBurstCount() const { return limitToRow (trigBurstCount.load(), KVParam::trigBurstCount); }
+    int getTrigBurstRate() const { return limitToRow (trigBurstRate.load(), KVParam::trigBurstRate); }
     bool getTrigFlam() const { return trigFlam.load(); }
-    float getTrigFlamTime() const { return limit (trigFlamTime.load(), 3.0f, 80.0f); }
-    float getTrigFlamLevel() const { return limit (trigFlamLevel.load(), 0.1f, 1.0f); }
+    float getTrigFlamTime() const { return withinRow (trigFlamTime.load(), KVParam::trigFlamTime); }
+    float getTrigFlamLevel() const { return withinRow (trigFlamLevel.load(), KVParam::trigFlamLevel); }
     bool getTrigEcho() const { return trigEcho.load(); }
-    int getTrigEchoTime() const { return limit (trigEchoTime.load(), 0, 4); }
-    float getTrigEchoFeedback() const { return limit (trigEchoFeedback.load(), 0.0f, 0.9f); }
+    int getTrigEchoTime() const { return limitToRow (trigEchoTime.load(), KVParam::trigEchoTime); }
+    float getTrigEchoFeedback() const { return withinRow (trigEchoFeedback.load(), KVParam::trigEchoFeedback); }
 
     // Setters (clamping; a NaN stores the parameter's default) --------------------------
     void setVco1Wave (int v);
@@ -298,13 +301,29 @@ struct KVParameterSnapshot : KVEngineSharedState
     // Loop lengths: the choice index 0..3 lists 8, 4, 3 and 2 steps.
     static int loopLengthFromChoiceIndex (int index);
     static int loopLengthToChoiceIndex (int steps);
+    // A loop length in steps as it is kept: 4, 3 and 2 stay, anything else is 8.
+    static constexpr int loopLengthSteps (int steps) { return (steps == 4 || steps == 3 || steps == 2) ? steps : 8; }
+    // The patch bay's LFO sources (12..15) and LFO-rate destinations (20..23) are held off: stored as 0.
+    static constexpr int withoutLfoSource (int source) { return (source >= 12 && source <= 15) ? 0 : source; }
+    static constexpr int withoutLfoDestination (int destination)
+    {
+        return (destination >= 20 && destination <= 23) ? 0 : destination;
+    }
+    // The repeat, burst and echo switches are stored and exchanged, but always held off.
+    static constexpr bool isHeldOff (KVParam row)
+    {
+        return row == KVParam::trigRepeat || row == KVParam::trigBurst || row == KVParam::trigEcho;
+    }
     // Seconds of an old 16-position pitch-envelope decay index, for states saved before
     // the decays were stored in seconds.
     static float legacyPitchEgDecaySeconds (int index);
 
-    // A float for a parameter row, clamped to its range; NaN gives the default.
+    // A value for a parameter row, clamped to its range; a NaN float gives the default.
     static float limitToRow (float v, KVParam row, int index = 0);
-    static int limitToRow (int v, KVParam row);
+    static constexpr int limitToRow (int v, KVParam row)
+    {
+        return limit (v, static_cast<int> (parameterRow (row).minimum), static_cast<int> (parameterRow (row).maximum));
+    }
 
     static constexpr float defaultFloat (KVParam row, int index = 0) { return parameterRow (row).defaultAt (index); }
     static constexpr int32_t defaultInt (KVParam row, int index = 0)
@@ -321,4 +340,8 @@ private:
     static constexpr bool isLfo (int i) { return i >= 0 && i < 4; }
     static constexpr int limit (int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
     static constexpr float limit (float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+    static constexpr float withinRow (float v, KVParam row)
+    {
+        return limit (v, parameterRow (row).minimum, parameterRow (row).maximum);
+    }
 };

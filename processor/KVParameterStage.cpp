@@ -1,7 +1,7 @@
 // The constructor's parameter stage: every row of the parameter table becomes its
-// framework parameter object, stored in its typed handle and registered in host order.
+// framework parameter object, stored at its slot and registered in host order.
 
-#include "processor/KVParameterLinks.h"
+#include "processor/KVQuorbelAudioProcessor.h"
 
 #include <memory>
 
@@ -46,25 +46,17 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (KVParameterRef ref)
 
 juce::String KVQuorbelAudioProcessor::parameterId (KVParameterRef ref)
 {
-    const auto& row = parameterRow (ref);
-    if (!row.isFamily())
-        return row.idPrefix;
-    return juce::String (row.idPrefix) + juce::String (ref.index + 1) + row.idSuffix;
+    return parameterIdText (ref).c_str();
 }
 
 juce::String KVQuorbelAudioProcessor::parameterName (KVParameterRef ref)
 {
-    const auto& row = parameterRow (ref);
-    if (!row.isFamily())
-        return row.namePrefix;
-    return juce::String (row.namePrefix) + juce::String (ref.index + 1) + row.nameSuffix;
+    return parameterNameText (ref).c_str();
 }
 
 juce::RangedAudioParameter* KVQuorbelAudioProcessor::parameterFor (KVParameterRef ref) const
 {
-    if (ref.row == KVParam::count || ref.index < 0 || ref.index >= parameterRow (ref).count)
-        return nullptr;
-    return parameterLink (ref.row).handle (*this, ref.index);
+    return namesParameter (ref) ? parameterHandles[static_cast<std::size_t> (parameterSlot (ref))] : nullptr;
 }
 
 void KVQuorbelAudioProcessor::createParameters()
@@ -77,9 +69,7 @@ void KVQuorbelAudioProcessor::createParameters()
     for (std::size_t i = 0; i < hostOrder.size(); ++i)
     {
         created[i] = makeParameter (hostOrder[i]);
-        const bool handleMatchesClass =
-            parameterLink (hostOrder[i].row).bindHandle (*this, hostOrder[i].index, created[i].get());
-        jassertquiet (handleMatchesClass);
+        parameterHandles[static_cast<std::size_t> (parameterSlot (hostOrder[i]))] = created[i].get();
     }
 
     for (std::size_t i = 0; i < hostOrder.size(); ++i)

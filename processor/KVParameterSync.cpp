@@ -3,6 +3,7 @@
 // into the parameters, silently) and host-visible edits by id.
 
 #include "processor/KVParameterLinks.h"
+#include "processor/KVQuorbelAudioProcessor.h"
 
 namespace
 {
@@ -103,13 +104,8 @@ void KVQuorbelAudioProcessor::pullParameterSnapshot()
     const auto pullEach = [this] (const auto& order)
     {
         for (const auto& ref : order)
-        {
-            const auto& link = parameterLink (ref.row);
-            if (link.pull == nullptr)
-                continue;
-            if (auto* parameter = link.handle (*this, ref.index))
-                link.pull (snapshot, ref.index, plainValueOf (*parameter, parameterRow (ref).kind));
-        }
+            if (auto* parameter = parameterFor (ref))
+                parameterLink (ref.row).store (snapshot, ref.index, plainValueOf (*parameter, parameterRow (ref).kind));
     };
 
     // A maximum at or below its minimum is repaired here, in the snapshot only.
@@ -129,10 +125,10 @@ void KVQuorbelAudioProcessor::pullParameterSnapshot()
     };
 
     pullEach (pullHead);
-    pullRangePair (seqNoteMinParam, seqNoteMaxParam, KVParam::seqNoteMin, KVParam::seqNoteMax, snapshot.seqNoteMin,
-                   snapshot.seqNoteMax);
-    pullRangePair (seqVelocityMinParam, seqVelocityMaxParam, KVParam::seqVelocityMin, KVParam::seqVelocityMax,
-                   snapshot.seqVelocityMin, snapshot.seqVelocityMax);
+    pullRangePair (parameterFor<KVParam::seqNoteMin>(), parameterFor<KVParam::seqNoteMax>(), KVParam::seqNoteMin,
+                   KVParam::seqNoteMax, snapshot.seqNoteMin, snapshot.seqNoteMax);
+    pullRangePair (parameterFor<KVParam::seqVelocityMin>(), parameterFor<KVParam::seqVelocityMax>(),
+                   KVParam::seqVelocityMin, KVParam::seqVelocityMax, snapshot.seqVelocityMin, snapshot.seqVelocityMax);
     pullEach (pullTail);
 }
 
@@ -140,11 +136,9 @@ void KVQuorbelAudioProcessor::pullParameterSnapshot()
 void KVQuorbelAudioProcessor::pushParameterSnapshot()
 {
     for (const auto& ref : KVParameterOrders::host)
-    {
-        const auto& link = parameterLink (ref.row);
-        if (auto* parameter = link.handle (*this, ref.index))
-            parameter->setValue (normalisedValueFor (*parameter, link.push (snapshot, ref.index)));
-    }
+        if (auto* parameter = parameterFor (ref))
+            parameter->setValue (
+                normalisedValueFor (*parameter, parameterLink (ref.row).plainValue (snapshot, ref.index)));
 }
 
 //======================================================================================

@@ -399,6 +399,93 @@ constexpr const KVParameterRow& parameterRow (KVParameterRef ref)
     return parameterRow (ref.row);
 }
 
+// True when the ref names one parameter of the set: a row of the table and a member of its family.
+constexpr bool namesParameter (KVParameterRef ref)
+{
+    const auto row = static_cast<int> (ref.row);
+    return row >= 0 && row < numParameterRows && ref.index >= 0 && ref.index < parameterRow (ref).count;
+}
+
+// Every parameter numbered in row order, a family's members one after another: 0 to 172. The
+// processor keeps its parameter objects at these numbers.
+namespace KVParameterRows
+{
+constexpr std::array<int, numParameterRows + 1> firstSlotOfEachRow()
+{
+    std::array<int, numParameterRows + 1> first{};
+    for (std::size_t r = 0; r < static_cast<std::size_t> (numParameterRows); ++r)
+        first[r + 1] = first[r] + table[r].count;
+    return first;
+}
+
+inline constexpr auto firstSlots = firstSlotOfEachRow();
+static_assert (firstSlots.back() == numParameters, "the rows hold every parameter");
+} // namespace KVParameterRows
+
+constexpr int parameterSlot (KVParameterRef ref)
+{
+    return KVParameterRows::firstSlots[static_cast<std::size_t> (ref.row)] + ref.index;
+}
+
+// A parameter's id or display name as plain text: a single parameter's whole text, or a family's
+// prefix, the member's number (1-based, decimal) and suffix. Plain data, so code that does not
+// link the plug-in (the command-line host) can list the ids too.
+struct KVParameterText
+{
+    static constexpr std::size_t capacity = 40; // with the terminating zero; every text of the table fits
+
+    std::array<char, capacity> chars{};
+    std::size_t length = 0;
+    bool truncated = false;
+
+    constexpr const char* c_str() const { return chars.data(); }
+
+    constexpr void append (char c)
+    {
+        if (length + 1 < capacity)
+            chars[length++] = c;
+        else
+            truncated = true;
+    }
+
+    constexpr void append (const char* text)
+    {
+        for (; *text != 0; ++text)
+            append (*text);
+    }
+
+    constexpr void appendNumber (int number)
+    {
+        if (number >= 10)
+            appendNumber (number / 10);
+        append (static_cast<char> ('0' + number % 10));
+    }
+};
+
+constexpr KVParameterText joinedParameterText (KVParameterRef ref, const char* prefix, const char* suffix)
+{
+    KVParameterText text;
+    text.append (prefix);
+    if (parameterRow (ref).isFamily())
+    {
+        text.appendNumber (ref.index + 1);
+        text.append (suffix);
+    }
+    return text;
+}
+
+constexpr KVParameterText parameterIdText (KVParameterRef ref)
+{
+    const auto& row = parameterRow (ref);
+    return joinedParameterText (ref, row.idPrefix, row.idSuffix);
+}
+
+constexpr KVParameterText parameterNameText (KVParameterRef ref)
+{
+    const auto& row = parameterRow (ref);
+    return joinedParameterText (ref, row.namePrefix, row.nameSuffix);
+}
+
 // A row's default as a value of type T (a switch is on from 0.5), for the family member index.
 template<typename T>
 constexpr T parameterDefault (KVParam key, int index = 0)
@@ -470,7 +557,7 @@ constexpr bool coversEveryParameterOnce (const std::array<KVParameterRef, N>& or
     int seen[numParameterRows][8]{};
     for (const auto& ref : order)
     {
-        if (ref.row == KVParam::count || ref.index < 0 || ref.index >= parameterRow (ref).count)
+        if (!namesParameter (ref))
             return false;
         if (++seen[static_cast<int> (ref.row)][ref.index] > 1)
             return false;
@@ -572,4 +659,14 @@ inline constexpr KVOrderSpan hostSpans[] = {
 
 inline constexpr auto host = expandOrder<orderLength (hostSpans)> (hostSpans);
 static_assert (host.size() == numParameters && coversEveryParameterOnce (host));
+
+constexpr bool everyTextFits()
+{
+    for (const auto& ref : host)
+        if (parameterIdText (ref).truncated || parameterNameText (ref).truncated)
+            return false;
+    return true;
+}
+
+static_assert (everyTextFits(), "KVParameterText::capacity holds every id and display name");
 } // namespace KVParameterOrders

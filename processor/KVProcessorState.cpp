@@ -89,21 +89,119 @@ juce::String readName (const char* bytes, size_t available)
     return juce::String (juce::CharPointer_UTF32 (characters.data()));
 }
 
-int loopLengthSteps (int stored)
+using FieldId = KVProcessorState::FieldId;
+using Snapshot = KVParameterSnapshot;
+
+// A stored value of a parameter's field as a load takes it: clamped to its row's range (a
+// non-finite float becomes the fallback), or converted where the row says so.
+double resolvedValue (const FieldId& id, double stored, double fallback)
 {
-    return stored == 2 || stored == 3 || stored == 4 ? stored : 8;
+    if (id.kind == FieldId::Kind::loopLengthSteps)
+        return Snapshot::loopLengthSteps ((int)stored);
+    if (Snapshot::isHeldOff (id.row))
+        return 0.0;
+
+    const auto& row = parameterRow (id.row);
+    if (row.kind == KVParameterClass::Bool)
+        return stored != 0.0 ? 1.0 : 0.0;
+    if (row.kind == KVParameterClass::Float)
+        return limitStored ((float)stored, row.minimum, row.maximum, (float)fallback);
+
+    const auto value = limitStoredInt ((int)stored, (int)row.minimum, (int)row.maximum);
+    switch (id.row)
+    {
+    case KVParam::lfoMode:
+        return stored == 1.0 ? 1.0 : 0.0; // any other value is Free, as the setter has it
+    case KVParam::patchSource:
+        return Snapshot::withoutLfoSource (value);
+    case KVParam::patchDestination:
+        return Snapshot::withoutLfoDestination (value);
+    default:
+        return value;
+    }
 }
 
-int patchSourceFrom (int stored)
+// A missing block either keeps the current values (blocks 0 to 7, and steps 5 to 8 of block 10)
+// or sets fixed ones.
+bool keepsCurrentWhenAbsent (int block, const FieldId& id)
 {
-    const auto source = limitStoredInt (stored, 0, 18);
-    return source >= 12 && source <= 15 ? 0 : source; // the LFO sources are held off
+    return block <= 7 || (block == 10 && (id.row == KVParam::seq1Step || id.row == KVParam::seq2Step));
 }
 
-int patchDestinationFrom (int stored)
+// Every field's value in layout order, as a number (bools as 0 or 1).
+struct ValueCollector
 {
-    const auto destination = limitStoredInt (stored, 0, 40);
-    return destination >= 20 && destination <= 23 ? 0 : destination; // the LFO-rate destinations
+    std::vector<double> values;
+
+    bool block (int) { return true; }
+
+    template<typename T>
+    void operator() (const T& value, const FieldId&)
+    {
+        values.push_back ((double)value);
+    }
+};
+
+std::vector<double> valuesInLayoutOrder (const KVStateFields& fields)
+{
+    ValueCollector collector;
+    KVProcessorState::visitLayout (fields, collector);
+    return collector.values;
+}
+
+// Walks the fields of a copy of the current values, replacing each parameter's field with its
+// stored value, resolved, or with the fixed value of its missing block.
+struct FieldResolver
+{
+    KVStateFields& resolved;
+    const std::vector<double>& stored;
+    int blocksRead;
+    int currentBlock = 0;
+    size_t field = 0;
+
+    bool block (int index)
+    {
+        currentBlock = index;
+        return true;
+    }
+
+    template<typename T>
+    void operator() (T& value, const FieldId& id)
+    {
+        const auto n = field++;
+        if (id.kind == FieldId::Kind::storedOnly)
+            return; // after the walk
+
+        const bool present = currentBlock < blocksRead;
+        const bool keepsCurrent = keepsCurrentWhenAbsent (currentBlock, id);
+        if (!present && keepsCurrent)
+            return;
+
+        const auto absent = keepsCurrent ? (double)value : fixedValue (id);
+        value = (T)resolvedValue (id, present ? stored[n] : absent, absent);
+    }
+
+    // The row's default; the pitch-envelope decays convert the legacy indices of block 0, which
+    // older versions stored instead of seconds.
+    double fixedValue (const FieldId& id) const
+    {
+        if (id.row == KVParam::vco1PitchEgDecay)
+            return Snapshot::legacyPitchEgDecaySeconds (resolved.vco1Sub1Div);
+        if (id.row == KVParam::vco2PitchEgDecay)
+            return Snapshot::legacyPitchEgDecaySeconds (resolved.vco2Sub1Div);
+
+        const auto value = parameterRow (id.row).defaultAt (id.index);
+        return id.kind == FieldId::Kind::loopLengthSteps ? Snapshot::loopLengthFromChoiceIndex ((int)value) : value;
+    }
+};
+
+// A pair whose maximum is not above its minimum loads as the rows' default range.
+void repairRangePair (int& minimum, int& maximum, KVParam minimumRow, KVParam maximumRow)
+{
+    if (minimum < maximum)
+        return;
+    minimum = parameterDefault<int> (minimumRow);
+    maximum = parameterDefault<int> (maximumRow);
 }
 } // namespace
 
@@ -141,209 +239,32 @@ KVStateFields KVProcessorState::resolve (const KVStateFields& s, int blocksRead,
     if (blocksRead <= 0)
         return current;
 
-    const KVStateFields fixed;
     KVStateFields r = current;
     const auto present = [blocksRead] (int block) { return block < blocksRead; };
 
-    if (present (0))
-    {
-        r.vco1Wave = limitStoredInt (s.vco1Wave, 0, 2);
-        r.vco1Main = limitStored (s.vco1Main, 0.0f, 1.0f, current.vco1Main);
-        r.vco1Sub1Div = limitStoredInt (s.vco1Sub1Div, 1, 16);
-        r.vco1Sub1Level = limitStored (s.vco1Sub1Level, 0.0f, 1.0f, current.vco1Sub1Level);
-        r.vco1Sub2Div = limitStoredInt (s.vco1Sub2Div, 1, 16);
-        r.vco1Sub2Level = limitStored (s.vco1Sub2Level, 0.0f, 1.0f, current.vco1Sub2Level);
-        r.vco2Wave = limitStoredInt (s.vco2Wave, 0, 2);
-        r.vco2Tune = limitStored (s.vco2Tune, -60.0f, 60.0f, current.vco2Tune);
-        r.vco2Main = limitStored (s.vco2Main, 0.0f, 1.0f, current.vco2Main);
-        r.vco2Sub1Div = limitStoredInt (s.vco2Sub1Div, 1, 16);
-        r.vco2Sub1Level = limitStored (s.vco2Sub1Level, 0.0f, 1.0f, current.vco2Sub1Level);
-        r.vco2Sub2Div = limitStoredInt (s.vco2Sub2Div, 0, 1);
-        r.vco2Sub2Level = limitStored (s.vco2Sub2Level, 0.0f, 1.0f, current.vco2Sub2Level);
-    }
+    const auto storedValues = valuesInLayoutOrder (s);
+    FieldResolver resolver{r, storedValues, blocksRead};
+    visitLayout (r, resolver);
 
-    if (present (1))
+    // The rules that span fields, in block order.
+    if (present (3) && !present (7))
     {
-        r.filterCutoff = limitStored (s.filterCutoff, 20.0f, 18000.0f, current.filterCutoff);
-        r.filterResonance = limitStored (s.filterResonance, 0.0f, 1.0f, current.filterResonance);
-        r.filterDrive = limitStored (s.filterDrive, 0.5f, 4.0f, current.filterDrive);
-    }
-
-    if (present (2))
-    {
-        r.vcfEgAmount = limitStored (s.vcfEgAmount, -1.0f, 1.0f, current.vcfEgAmount);
-        r.vcfAttack = limitStored (s.vcfAttack, 0.00005f, 5.0f, current.vcfAttack);
-        r.vcfDecay = limitStored (s.vcfDecay, 0.001f, 8.0f, current.vcfDecay);
-        r.vcaAttack = limitStored (s.vcaAttack, 0.00005f, 5.0f, current.vcaAttack);
-        r.vcaDecay = limitStored (s.vcaDecay, 0.001f, 8.0f, current.vcaDecay);
-    }
-
-    if (present (3))
-    {
-        r.vco1Tune = limitStored (s.vco1Tune, -60.0f, 60.0f, current.vco1Tune);
         // Older versions offered Off, Chromatic, Major and two aliases of them, always rooted at C.
         const auto legacy = s.legacyScale;
         r.quantizeMode = legacy == 1 || legacy == 3 ? 1 : (legacy == 2 || legacy == 4 ? 2 : 0);
         r.scaleRoot = 0;
     }
 
-    if (present (4))
-    {
-        r.manualPlay = s.manualPlay;
-        r.manualTempo = limitStored (s.manualTempo, 20.0f, 3000.0f, current.manualTempo);
-        r.seqOctaveRange = limitStoredInt (s.seqOctaveRange, 0, 2);
-        for (size_t i = 0; i < 4; ++i)
-        {
-            r.seq1Step[i] = limitStored (s.seq1Step[i], -1.0f, 1.0f, current.seq1Step[i]);
-            r.seq2Step[i] = limitStored (s.seq2Step[i], -1.0f, 1.0f, current.seq2Step[i]);
-            r.rhythmDivision[i] = limitStoredInt (s.rhythmDivision[i], 1, 16);
-            r.rhythmToSeq1[i] = s.rhythmToSeq1[i];
-            r.rhythmToSeq2[i] = s.rhythmToSeq2[i];
-        }
-    }
+    repairRangePair (r.seqNoteMin, r.seqNoteMax, KVParam::seqNoteMin, KVParam::seqNoteMax);
+    repairRangePair (r.seqVelocityMin, r.seqVelocityMax, KVParam::seqVelocityMin, KVParam::seqVelocityMax);
 
-    if (present (5))
-        r.dawSync = s.dawSync;
-
-    if (present (6))
-    {
-        r.seq1AssignOsc = s.seq1AssignOsc;
-        r.seq1AssignSub1 = s.seq1AssignSub1;
-        r.seq1AssignSub2 = s.seq1AssignSub2;
-        r.seq2AssignOsc = s.seq2AssignOsc;
-        r.seq2AssignSub1 = s.seq2AssignSub1;
-        r.seq2AssignSub2 = s.seq2AssignSub2;
-    }
-
-    if (present (7))
-    {
-        r.scaleRoot = limitStoredInt (s.scaleRoot, 0, 11);
-        r.quantizeMode = limitStoredInt (s.quantizeMode, 0, 7);
-    }
-
-    const auto& cables = present (8) ? s : fixed;
-    for (size_t i = 0; i < 8; ++i)
-    {
-        r.patchSource[i] = patchSourceFrom (cables.patchSource[i]);
-        r.patchDestination[i] = patchDestinationFrom (cables.patchDestination[i]);
-        r.patchAmount[i] = limitStored (cables.patchAmount[i], -1.0f, 1.0f, fixed.patchAmount[i]);
-    }
-
-    r.masterVolume = present (9) ? limitStored (s.masterVolume, 0.0f, 1.0f, fixed.masterVolume) : fixed.masterVolume;
-
-    if (present (10))
-    {
-        for (size_t i = 4; i < 8; ++i)
-        {
-            r.seq1Step[i] = limitStored (s.seq1Step[i], -1.0f, 1.0f, current.seq1Step[i]);
-            r.seq2Step[i] = limitStored (s.seq2Step[i], -1.0f, 1.0f, current.seq2Step[i]);
-        }
-        r.seq1Length = limitStoredInt (s.seq1Length, 1, 8);
-    }
-    else
-    {
-        r.seq1Length = fixed.seq1Length;
-    }
-
-    const auto& rhythms = present (11) ? s : fixed;
-    for (size_t i = 4; i < 8; ++i)
-    {
-        r.rhythmDivision[i] = limitStoredInt (rhythms.rhythmDivision[i], 1, 16);
-        r.rhythmToSeq1[i] = rhythms.rhythmToSeq1[i];
-        r.rhythmToSeq2[i] = rhythms.rhythmToSeq2[i];
-    }
-
-    r.seq1Direction = present (12) ? limitStoredInt (s.seq1Direction, 0, 3) : fixed.seq1Direction;
-
-    const auto& warmth = present (13) ? s : fixed;
-    r.warmth = limitStored (warmth.warmth, 0.0f, 1.0f, fixed.warmth);
-    r.warmthCharacter = limitStoredInt (warmth.warmthCharacter, 0, 2);
-
-    r.tubeGain = present (14) ? limitStored (s.tubeGain, 0.0f, 1.0f, fixed.tubeGain) : fixed.tubeGain;
-
-    const auto& notes = present (15) ? s : fixed;
-    r.seqNoteMin = limitStoredInt (notes.seqNoteMin, -60, 59);
-    r.seqNoteMax = limitStoredInt (notes.seqNoteMax, -59, 60);
-    if (r.seqNoteMin >= r.seqNoteMax)
-    {
-        r.seqNoteMin = fixed.seqNoteMin;
-        r.seqNoteMax = fixed.seqNoteMax;
-    }
-
-    // Before the decays were stored in seconds they were 16-position indices.
-    const auto legacyDecay1 = KVParameterSnapshot::legacyPitchEgDecaySeconds (r.vco1Sub1Div);
-    const auto legacyDecay2 = KVParameterSnapshot::legacyPitchEgDecaySeconds (r.vco2Sub1Div);
-    r.vco1PitchEgDecay = limitStored (present (16) ? s.vco1PitchEgDecay : legacyDecay1, 0.005f, 2.0f, legacyDecay1);
-    r.vco2PitchEgDecay = limitStored (present (16) ? s.vco2PitchEgDecay : legacyDecay2, 0.005f, 2.0f, legacyDecay2);
-
-    const auto& velocities = present (17) ? s : fixed;
-    r.seqVelocityMin = limitStoredInt (velocities.seqVelocityMin, 1, 126);
-    r.seqVelocityMax = limitStoredInt (velocities.seqVelocityMax, 2, 127);
-    if (r.seqVelocityMin >= r.seqVelocityMax)
-    {
-        r.seqVelocityMin = fixed.seqVelocityMin;
-        r.seqVelocityMax = fixed.seqVelocityMax;
-    }
-
-    r.seqPitchMod = present (18) ? limitStoredInt (s.seqPitchMod, 0, 2) : fixed.seqPitchMod;
-
-    const auto& steps = present (19) ? s : fixed;
-    for (size_t i = 0; i < 8; ++i)
-    {
-        r.seqProbability[i] = limitStoredInt (steps.seqProbability[i], 0, 100);
-        r.seqRatchet[i] = limitStoredInt (steps.seqRatchet[i], 1, 4);
-        r.seqSlide[i] = steps.seqSlide[i];
-    }
-
-    const auto& lfos = present (20) ? s : fixed;
-    for (size_t i = 0; i < 4; ++i)
-    {
-        r.lfoRate[i] = limitStored (lfos.lfoRate[i], 0.0f, 1.0f, fixed.lfoRate[i]);
-        r.lfoSync[i] = lfos.lfoSync[i];
-        r.lfoWave[i] = limitStoredInt (lfos.lfoWave[i], 0, 3);
-    }
-    r.lfoMode = lfos.lfoMode == 1 ? 1 : 0;
-
-    const auto& sampleHold1 = present (21) ? s : fixed;
-    r.shRate = limitStored (sampleHold1.shRate, 0.0f, 1.0f, fixed.shRate);
-    r.shSync = sampleHold1.shSync;
-    r.shSlew = limitStored (sampleHold1.shSlew, 0.0f, 1.0f, fixed.shSlew);
-
-    const auto& amp = present (22) ? s : fixed;
-    r.vcaLpgBlend = limitStored (amp.vcaLpgBlend, 0.0f, 1.0f, fixed.vcaLpgBlend);
-    r.lpgMaterial = limitStoredInt (amp.lpgMaterial, 0, 2);
-
-    // Repeat, burst and echo are stored but held off whatever the data says.
-    const auto& triggers = present (23) ? s : fixed;
-    r.trigRepeat = false;
-    r.trigRepeatRate = limitStoredInt (triggers.trigRepeatRate, 0, 3);
-    r.trigBurst = false;
-    r.trigBurstCount = limitStoredInt (triggers.trigBurstCount, 2, 8);
-    r.trigBurstRate = limitStoredInt (triggers.trigBurstRate, 0, 3);
-    r.trigFlam = triggers.trigFlam;
-    r.trigFlamTime = limitStored (triggers.trigFlamTime, 3.0f, 80.0f, fixed.trigFlamTime);
-    r.trigFlamLevel = limitStored (triggers.trigFlamLevel, 0.1f, 1.0f, fixed.trigFlamLevel);
-    r.trigEcho = false;
-    r.trigEchoTime = limitStoredInt (triggers.trigEchoTime, 0, 4);
-    r.trigEchoFeedback = limitStored (triggers.trigEchoFeedback, 0.0f, 0.9f, fixed.trigEchoFeedback);
-
-    const auto& sampleHold2 = present (24) ? s : fixed;
-    r.sh2Rate = limitStored (sampleHold2.sh2Rate, 0.0f, 1.0f, fixed.sh2Rate);
-    r.sh2Sync = sampleHold2.sh2Sync;
-    r.sh2Slew = limitStored (sampleHold2.sh2Slew, 0.0f, 1.0f, fixed.sh2Slew);
-
-    const auto& loops = present (25) ? s : fixed;
-    r.shLoop = loops.shLoop;
-    r.sh2Loop = loops.sh2Loop;
+    const KVStateFields empty;
+    const auto& loops = present (25) ? s : empty;
     for (size_t k = 0; k < 8; ++k)
     {
         r.shLoopBuffer[k] = limitStored (loops.shLoopBuffer[k], -1.0f, 1.0f, 0.0f);
         r.sh2LoopBuffer[k] = limitStored (loops.sh2LoopBuffer[k], -1.0f, 1.0f, 0.0f);
     }
-
-    const auto& loopLengths = present (26) ? s : fixed;
-    r.shLoopLength = loopLengthSteps (loopLengths.shLoopLength);
-    r.sh2LoopLength = loopLengthSteps (loopLengths.sh2LoopLength);
 
     r.presetName = blocksRead == numFixedBlocks ? s.presetName : juce::String();
 

@@ -9,9 +9,16 @@
 #include <array>
 #include <map>
 #include <string>
+#include <tuple>
+
+// The framework's class of a row's parameter objects, in the order of KVParameterClass.
+template<KVParam row>
+using KVParameterObject = std::tuple_element_t<static_cast<std::size_t> (parameterRow (row).kind),
+                                               std::tuple<juce::AudioParameterFloat, juce::AudioParameterInt,
+                                                          juce::AudioParameterChoice, juce::AudioParameterBool>>;
 
 // The plug-in's audio processor as the host drives it through JUCE's VST3 wrapper:
-// one stereo (or mono) output bus, MIDI in, the 173 parameters with their typed
+// one stereo (or mono) output bus, MIDI in, the 173 parameters with their
 // handles and id map, the atomic snapshot that the editor reads instead of the parameter
 // objects, and the voice engine, which takes its settings from the snapshot once per
 // block. It owns no threads and no timers.
@@ -88,10 +95,19 @@ public:
     juce::String getCurrentPresetName() const;
     void setCurrentPresetName (const juce::String& name);
 
-    // The parameter that a row and number name, and the id it is registered under.
+    // The parameter that a row and number name (null for a ref outside the table), and the id it
+    // is registered under.
     juce::RangedAudioParameter* parameterFor (KVParameterRef ref) const;
     static juce::String parameterId (KVParameterRef ref);
     static juce::String parameterName (KVParameterRef ref);
+
+    // The same, typed by its row's class: parameterFor<KVParam::filterCutoff>() is the
+    // juce::AudioParameterFloat of "filter_cutoff", parameterFor<KVParam::lfoRate> (2) that of "lfo3_rate".
+    template<KVParam row>
+    KVParameterObject<row>* parameterFor (int index = 0) const
+    {
+        return static_cast<KVParameterObject<row>*> (parameterFor (KVParameterRef{row, index}));
+    }
 
     //==================================================================================
     // Snapshot and engine
@@ -124,106 +140,14 @@ private:
 
 public:
     //==================================================================================
-    // Parameter handles: typed, non-owning, filled once by the constructor.
+    // Parameter handles: non-owning, filled once by the constructor.
 
     std::map<std::string, juce::RangedAudioParameter*> parameterMap;
 
-    template<typename Parameter, std::size_t N>
-    using Handles = std::array<Parameter*, N>;
-
-    juce::AudioParameterChoice* vco1WaveParam = nullptr;
-    juce::AudioParameterFloat* vco1TuneParam = nullptr;
-    juce::AudioParameterFloat* vco1MainParam = nullptr;
-    juce::AudioParameterInt* vco1Sub1DivParam = nullptr;
-    juce::AudioParameterFloat* vco1PitchEgDecayParam = nullptr;
-    juce::AudioParameterFloat* vco1Sub1LevelParam = nullptr;
-    juce::AudioParameterInt* vco1Sub2DivParam = nullptr;
-    juce::AudioParameterFloat* vco1Sub2LevelParam = nullptr;
-    juce::AudioParameterChoice* vco2WaveParam = nullptr;
-    juce::AudioParameterFloat* vco2TuneParam = nullptr;
-    juce::AudioParameterFloat* vco2MainParam = nullptr;
-    juce::AudioParameterInt* vco2Sub1DivParam = nullptr;
-    juce::AudioParameterFloat* vco2PitchEgDecayParam = nullptr;
-    juce::AudioParameterFloat* vco2Sub1LevelParam = nullptr;
-    juce::AudioParameterInt* vco2Sub2DivParam = nullptr;
-    juce::AudioParameterFloat* vco2Sub2LevelParam = nullptr;
-    juce::AudioParameterChoice* scaleRootParam = nullptr;
-    juce::AudioParameterChoice* quantizeModeParam = nullptr;
-    juce::AudioParameterFloat* filterCutoffParam = nullptr;
-    juce::AudioParameterFloat* filterResonanceParam = nullptr;
-    juce::AudioParameterFloat* filterDriveParam = nullptr;
-    juce::AudioParameterFloat* warmthParam = nullptr;
-    juce::AudioParameterChoice* warmthCharacterParam = nullptr;
-    juce::AudioParameterFloat* tubeGainParam = nullptr;
-    juce::AudioParameterFloat* masterVolumeParam = nullptr;
-    juce::AudioParameterFloat* vcfEgAmountParam = nullptr;
-    juce::AudioParameterFloat* vcfAttackParam = nullptr;
-    juce::AudioParameterFloat* vcfDecayParam = nullptr;
-    juce::AudioParameterFloat* vcaAttackParam = nullptr;
-    juce::AudioParameterFloat* vcaDecayParam = nullptr;
-    juce::AudioParameterBool* dawSyncParam = nullptr;
-    juce::AudioParameterBool* manualPlayParam = nullptr;
-    juce::AudioParameterFloat* manualTempoParam = nullptr;
-    juce::AudioParameterChoice* seqOctaveRangeParam = nullptr;
-    juce::AudioParameterInt* seqNoteMinParam = nullptr;
-    juce::AudioParameterInt* seqNoteMaxParam = nullptr;
-    juce::AudioParameterInt* seqVelocityMinParam = nullptr;
-    juce::AudioParameterInt* seqVelocityMaxParam = nullptr;
-    juce::AudioParameterChoice* seqPitchModParam = nullptr;
-
-    Handles<juce::AudioParameterInt, 8> seqProbabilityParams{};
-    Handles<juce::AudioParameterInt, 8> seqRatchetParams{};
-    Handles<juce::AudioParameterBool, 8> seqSlideParams{};
-    Handles<juce::AudioParameterFloat, 8> seq1StepParams{};
-    Handles<juce::AudioParameterFloat, 8> seq2StepParams{};
-
-    juce::AudioParameterInt* seq1LengthParam = nullptr;
-    juce::AudioParameterInt* seq2LengthParam = nullptr;
-    juce::AudioParameterChoice* seq1DirectionParam = nullptr;
-    juce::AudioParameterChoice* seq2DirectionParam = nullptr;
-    juce::AudioParameterBool* seq1AssignOscParam = nullptr;
-    juce::AudioParameterBool* seq1AssignSub1Param = nullptr;
-    juce::AudioParameterBool* seq1AssignSub2Param = nullptr;
-    juce::AudioParameterBool* seq2AssignOscParam = nullptr;
-    juce::AudioParameterBool* seq2AssignSub1Param = nullptr;
-    juce::AudioParameterBool* seq2AssignSub2Param = nullptr;
-
-    Handles<juce::AudioParameterInt, 8> rhythmDivisionParams{};
-    Handles<juce::AudioParameterBool, 8> rhythmToSeq1Params{};
-    Handles<juce::AudioParameterBool, 8> rhythmToSeq2Params{};
-    Handles<juce::AudioParameterChoice, 8> patchSourceParams{};
-    Handles<juce::AudioParameterChoice, 8> patchDestinationParams{};
-    Handles<juce::AudioParameterFloat, 8> patchAmountParams{};
-    Handles<juce::AudioParameterFloat, 4> lfoRateParams{};
-    Handles<juce::AudioParameterBool, 4> lfoSyncParams{};
-    Handles<juce::AudioParameterChoice, 4> lfoWaveParams{};
-
-    juce::AudioParameterChoice* lfoModeParam = nullptr;
-    juce::AudioParameterFloat* shRateParam = nullptr;
-    juce::AudioParameterBool* shSyncParam = nullptr;
-    juce::AudioParameterFloat* shSlewParam = nullptr;
-    juce::AudioParameterFloat* sh2RateParam = nullptr;
-    juce::AudioParameterBool* sh2SyncParam = nullptr;
-    juce::AudioParameterFloat* sh2SlewParam = nullptr;
-    juce::AudioParameterBool* shLoopParam = nullptr;
-    juce::AudioParameterBool* sh2LoopParam = nullptr;
-    juce::AudioParameterChoice* shLoopLengthParam = nullptr;
-    juce::AudioParameterChoice* sh2LoopLengthParam = nullptr;
-    juce::AudioParameterFloat* vcaLpgBlendParam = nullptr;
-    juce::AudioParameterChoice* lpgMaterialParam = nullptr;
-    juce::AudioParameterBool* trigRepeatParam = nullptr;
-    juce::AudioParameterChoice* trigRepeatRateParam = nullptr;
-    juce::AudioParameterBool* trigBurstParam = nullptr;
-    juce::AudioParameterInt* trigBurstCountParam = nullptr;
-    juce::AudioParameterChoice* trigBurstRateParam = nullptr;
-    juce::AudioParameterBool* trigFlamParam = nullptr;
-    juce::AudioParameterFloat* trigFlamTimeParam = nullptr;
-    juce::AudioParameterFloat* trigFlamLevelParam = nullptr;
-    juce::AudioParameterBool* trigEchoParam = nullptr;
-    juce::AudioParameterChoice* trigEchoTimeParam = nullptr;
-    juce::AudioParameterFloat* trigEchoFeedbackParam = nullptr;
-
 private:
+    // Every parameter at its slot in row order (parameterSlot): a row's family members one after another.
+    std::array<juce::RangedAudioParameter*, numParameters> parameterHandles{};
+
     // Creates the 173 parameters into their handles and registers them in host order.
     void createParameters();
     void registerParameter (const juce::String& id, juce::RangedAudioParameter* parameter);

@@ -19,7 +19,7 @@ class HostToolTest : public testing::Test
 protected:
     void SetUp() override
     {
-        work = home.getFolder().getChildFile ("work");
+        work = home.folder().getChildFile ("work");
         ASSERT_TRUE (work.createDirectory());
         bundle = e2e::getBuiltBundle().getFullPathName();
     }
@@ -78,7 +78,7 @@ protected:
         return names;
     }
 
-    e2e::ScopedTemporaryHome home;
+    ScopedTemporaryHome home;
     juce::File work;
     juce::String bundle;
 };
@@ -262,7 +262,7 @@ TEST_F (HostToolTest, EachBadInvocationFailsWithOneLineNamingTheProblem)
 
 TEST (HostedParameterValues, PlainValuesInEachParameterClassLandOnTheValueMeant)
 {
-    e2e::ScopedTemporaryHome home;
+    ScopedTemporaryHome home;
     auto plugin = e2e::loadOrnex();
     ASSERT_NE (plugin, nullptr);
 

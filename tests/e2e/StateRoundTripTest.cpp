@@ -142,7 +142,7 @@ juce::MemoryBlock withoutTrailer (const juce::MemoryBlock& componentState)
 
 TEST (StateRoundTrip, FreshInstanceStoresTheTablesFreshColumnBeforeTheWrappersTrailer)
 {
-    e2e::ScopedTemporaryHome home;
+    ScopedTemporaryHome home;
     auto plugin = e2e::loadOrnex();
     ASSERT_NE (plugin, nullptr);
 
@@ -161,7 +161,7 @@ TEST (StateRoundTrip, FreshInstanceStoresTheTablesFreshColumnBeforeTheWrappersTr
 
 TEST (StateRoundTrip, RandomSettingsSurviveTheHostsSaveAndRestore)
 {
-    e2e::ScopedTemporaryHome home;
+    ScopedTemporaryHome home;
     for (int seed = 1; seed <= 5; ++seed)
     {
         juce::Random random (seed);
@@ -181,7 +181,7 @@ TEST (StateRoundTrip, RandomSettingsSurviveTheHostsSaveAndRestore)
 
 TEST (StateRoundTrip, RawBlobWithoutTheWrappersTrailerLoadsToo)
 {
-    e2e::ScopedTemporaryHome home;
+    ScopedTemporaryHome home;
     juce::Random random (42);
     auto source = e2e::loadOrnex();
     ASSERT_NE (source, nullptr);
@@ -207,7 +207,7 @@ TEST (StateRoundTrip, RawBlobWithoutTheWrappersTrailerLoadsToo)
 
 TEST (StateRoundTrip, EmptyAndShortDataLeaveTheSettingsAlone)
 {
-    e2e::ScopedTemporaryHome home;
+    ScopedTemporaryHome home;
     juce::Random random (9);
     auto plugin = e2e::loadOrnex();
     ASSERT_NE (plugin, nullptr);

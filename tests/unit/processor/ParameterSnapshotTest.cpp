@@ -295,7 +295,7 @@ TEST (Snapshot, SetDawSyncForgetsTheHostPositionAndRestartsEvenWhenUnchanged)
 
     processor.getSnapshot().setDawSync (false);
     EXPECT_FALSE (processor.getSnapshot().getDawSync());
-    EXPECT_TRUE (processor.dawSyncParam->get()) << "the parameter is the caller's to set";
+    EXPECT_TRUE (processor.parameterFor<KVParam::dawSync>()->get()) << "the parameter is the caller's to set";
 }
 
 TEST (Snapshot, RequestsActOnceHoweverOftenTheyAreRaised)

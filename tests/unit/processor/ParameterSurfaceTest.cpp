@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace
 {
 const std::vector<ExpectedParameter>& expectedParameters()
@@ -184,117 +186,45 @@ TEST_F (ParameterSurface, IdMapFindsEveryParameterAndNothingElse)
         EXPECT_EQ (processor.parameterMap.count (missing), 0u) << missing;
 }
 
-TEST_F (ParameterSurface, TypedHandlesPointAtTheirParameters)
+TEST_F (ParameterSurface, HandlesHoldEachParameterAtItsRowWithItsClass)
 {
-    auto& p = processor;
-    std::vector<std::pair<juce::RangedAudioParameter*, juce::String>> handles = {
-        {p.vco1WaveParam, "vco1_wave"},
-        {p.vco1TuneParam, "vco1_tune"},
-        {p.vco1MainParam, "vco1_main"},
-        {p.vco1Sub1DivParam, "vco1_sub1_div"},
-        {p.vco1PitchEgDecayParam, "vco1_pitch_eg_decay"},
-        {p.vco1Sub1LevelParam, "vco1_sub1_level"},
-        {p.vco1Sub2DivParam, "vco1_sub2_div"},
-        {p.vco1Sub2LevelParam, "vco1_sub2_level"},
-        {p.vco2WaveParam, "vco2_wave"},
-        {p.vco2TuneParam, "vco2_tune"},
-        {p.vco2MainParam, "vco2_main"},
-        {p.vco2Sub1DivParam, "vco2_sub1_div"},
-        {p.vco2PitchEgDecayParam, "vco2_pitch_eg_decay"},
-        {p.vco2Sub1LevelParam, "vco2_sub1_level"},
-        {p.vco2Sub2DivParam, "vco2_sub2_div"},
-        {p.vco2Sub2LevelParam, "vco2_sub2_level"},
-        {p.scaleRootParam, "scale_root"},
-        {p.quantizeModeParam, "quantize_mode"},
-        {p.filterCutoffParam, "filter_cutoff"},
-        {p.filterResonanceParam, "filter_resonance"},
-        {p.filterDriveParam, "filter_drive"},
-        {p.warmthParam, "warmth"},
-        {p.warmthCharacterParam, "warmth_character"},
-        {p.tubeGainParam, "tube_gain"},
-        {p.masterVolumeParam, "master_volume"},
-        {p.vcfEgAmountParam, "vcf_eg_amount"},
-        {p.vcfAttackParam, "vcf_attack"},
-        {p.vcfDecayParam, "vcf_decay"},
-        {p.vcaAttackParam, "vca_attack"},
-        {p.vcaDecayParam, "vca_decay"},
-        {p.dawSyncParam, "daw_sync"},
-        {p.manualPlayParam, "manual_play"},
-        {p.manualTempoParam, "manual_tempo"},
-        {p.seqOctaveRangeParam, "seq_octave_range"},
-        {p.seqNoteMinParam, "seq_note_min"},
-        {p.seqNoteMaxParam, "seq_note_max"},
-        {p.seqVelocityMinParam, "seq_velocity_min"},
-        {p.seqVelocityMaxParam, "seq_velocity_max"},
-        {p.seqPitchModParam, "seq_pitch_mod"},
-        {p.seq1LengthParam, "seq1_length"},
-        {p.seq2LengthParam, "seq2_length"},
-        {p.seq1DirectionParam, "seq1_direction"},
-        {p.seq2DirectionParam, "seq2_direction"},
-        {p.seq1AssignOscParam, "seq1_assign_osc"},
-        {p.seq1AssignSub1Param, "seq1_assign_sub1"},
-        {p.seq1AssignSub2Param, "seq1_assign_sub2"},
-        {p.seq2AssignOscParam, "seq2_assign_osc"},
-        {p.seq2AssignSub1Param, "seq2_assign_sub1"},
-        {p.seq2AssignSub2Param, "seq2_assign_sub2"},
-        {p.lfoModeParam, "lfo_mode"},
-        {p.shRateParam, "sh_rate"},
-        {p.shSyncParam, "sh_sync"},
-        {p.shSlewParam, "sh_slew"},
-        {p.sh2RateParam, "sh2_rate"},
-        {p.sh2SyncParam, "sh2_sync"},
-        {p.sh2SlewParam, "sh2_slew"},
-        {p.shLoopParam, "sh_loop"},
-        {p.sh2LoopParam, "sh2_loop"},
-        {p.shLoopLengthParam, "sh_loop_length"},
-        {p.sh2LoopLengthParam, "sh2_loop_length"},
-        {p.vcaLpgBlendParam, "vca_lpg_blend"},
-        {p.lpgMaterialParam, "lpg_material"},
-        {p.trigRepeatParam, "trig_repeat"},
-        {p.trigRepeatRateParam, "trig_repeat_rate"},
-        {p.trigBurstParam, "trig_burst"},
-        {p.trigBurstCountParam, "trig_burst_count"},
-        {p.trigBurstRateParam, "trig_burst_rate"},
-        {p.trigFlamParam, "trig_flam"},
-        {p.trigFlamTimeParam, "trig_flam_time"},
-        {p.trigFlamLevelParam, "trig_flam_level"},
-        {p.trigEchoParam, "trig_echo"},
-        {p.trigEchoTimeParam, "trig_echo_time"},
-        {p.trigEchoFeedbackParam, "trig_echo_feedback"},
-    };
+    std::map<juce::String, juce::String> classById;
+    for (const auto& e : expectedParameters())
+        classById[e.id] = e.kind;
 
-    for (int n = 1; n <= 8; ++n)
+    std::set<juce::RangedAudioParameter*> seen;
+    for (int r = 0; r < numParameterRows; ++r)
     {
-        const juce::String number (n);
-        const auto i = static_cast<size_t> (n - 1);
-        handles.push_back ({p.seqProbabilityParams[i], "seq_probability" + number});
-        handles.push_back ({p.seqRatchetParams[i], "seq_ratchet" + number});
-        handles.push_back ({p.seqSlideParams[i], "seq_slide" + number});
-        handles.push_back ({p.seq1StepParams[i], "seq1_step" + number});
-        handles.push_back ({p.seq2StepParams[i], "seq2_step" + number});
-        handles.push_back ({p.rhythmDivisionParams[i], "rhythm" + number + "_division"});
-        handles.push_back ({p.rhythmToSeq1Params[i], "rhythm" + number + "_to_seq1"});
-        handles.push_back ({p.rhythmToSeq2Params[i], "rhythm" + number + "_to_seq2"});
-        handles.push_back ({p.patchSourceParams[i], "patch" + number + "_source"});
-        handles.push_back ({p.patchDestinationParams[i], "patch" + number + "_destination"});
-        handles.push_back ({p.patchAmountParams[i], "patch" + number + "_amount"});
+        const auto row = static_cast<KVParam> (r);
+        for (int i = 0; i < parameterRow (row).count; ++i)
+        {
+            const KVParameterRef ref{row, i};
+            const auto id = KVQuorbelAudioProcessor::parameterId (ref);
+            auto* parameter = processor.parameterFor (ref);
+            ASSERT_NE (parameter, nullptr) << id;
+            EXPECT_EQ (parameter->getParameterID(), id);
+            EXPECT_EQ (parameter, processor.parameterMap.at (id.toStdString()));
+            EXPECT_EQ (classOf (parameter), classById[id]) << id;
+            seen.insert (parameter);
+        }
     }
+    EXPECT_EQ (seen.size(), 173u);
 
-    for (int n = 1; n <= 4; ++n)
-    {
-        const juce::String number (n);
-        const auto i = static_cast<size_t> (n - 1);
-        handles.push_back ({p.lfoRateParams[i], "lfo" + number + "_rate"});
-        handles.push_back ({p.lfoSyncParams[i], "lfo" + number + "_sync"});
-        handles.push_back ({p.lfoWaveParams[i], "lfo" + number + "_wave"});
-    }
+    // The typed form reaches the same objects, typed by the row's class.
+    static_assert (
+        std::is_same_v<decltype (processor.parameterFor<KVParam::filterCutoff>()), juce::AudioParameterFloat*>);
+    static_assert (std::is_same_v<decltype (processor.parameterFor<KVParam::seqRatchet>()), juce::AudioParameterInt*>);
+    static_assert (std::is_same_v<decltype (processor.parameterFor<KVParam::lfoWave>()), juce::AudioParameterChoice*>);
+    static_assert (std::is_same_v<decltype (processor.parameterFor<KVParam::seqSlide>()), juce::AudioParameterBool*>);
+    EXPECT_EQ (processor.parameterFor<KVParam::filterCutoff>()->getParameterID(), "filter_cutoff");
+    EXPECT_EQ (processor.parameterFor<KVParam::lfoRate> (2)->getParameterID(), "lfo3_rate");
+    EXPECT_EQ (processor.parameterFor<KVParam::patchDestination> (7)->getParameterID(), "patch8_destination");
+    EXPECT_EQ (processor.parameterFor<KVParam::sh2LoopLength>()->getParameterID(), "sh2_loop_length");
 
-    ASSERT_EQ (handles.size(), 173u);
-    for (const auto& [handle, id] : handles)
-    {
-        ASSERT_NE (handle, nullptr) << id;
-        EXPECT_EQ (handle->getParameterID(), id);
-    }
+    for (const KVParameterRef outside : {KVParameterRef{KVParam::seq1Step, 8}, KVParameterRef{KVParam::lfoRate, 4},
+                                         KVParameterRef{KVParam::vco1Wave, 1}, KVParameterRef{KVParam::patchAmount, -1},
+                                         KVParameterRef{KVParam::count, 0}})
+        EXPECT_EQ (processor.parameterFor (outside), nullptr) << static_cast<int> (outside.row) << " " << outside.index;
 }
 
 TEST_F (ParameterSurface, ChoiceTextsWorthASecondLook)
@@ -307,7 +237,7 @@ TEST_F (ParameterSurface, ChoiceTextsWorthASecondLook)
     EXPECT_EQ (textOf ("patch5_source", 18), "S&H 2");
     EXPECT_EQ (textOf ("seq_pitch_mod", 1), "OFF");
     EXPECT_EQ (textOf ("sh_loop_length", 0), "8");
-    EXPECT_EQ (textOf ("lpg_material", processor.lpgMaterialParam->getIndex()), "Wood");
+    EXPECT_EQ (textOf ("lpg_material", processor.parameterFor<KVParam::lpgMaterial>()->getIndex()), "Wood");
 }
 
 TEST_F (ParameterSurface, RangePairEndsCannotCross)
@@ -318,8 +248,8 @@ TEST_F (ParameterSurface, RangePairEndsCannotCross)
         return p->get();
     };
 
-    EXPECT_EQ (toEnd (processor.seqNoteMinParam, 1.0f), 59);
-    EXPECT_EQ (toEnd (processor.seqNoteMaxParam, 0.0f), -59);
-    EXPECT_EQ (toEnd (processor.seqVelocityMinParam, 1.0f), 126);
-    EXPECT_EQ (toEnd (processor.seqVelocityMaxParam, 0.0f), 2);
+    EXPECT_EQ (toEnd (processor.parameterFor<KVParam::seqNoteMin>(), 1.0f), 59);
+    EXPECT_EQ (toEnd (processor.parameterFor<KVParam::seqNoteMax>(), 0.0f), -59);
+    EXPECT_EQ (toEnd (processor.parameterFor<KVParam::seqVelocityMin>(), 1.0f), 126);
+    EXPECT_EQ (toEnd (processor.parameterFor<KVParam::seqVelocityMax>(), 0.0f), 2);
 }

@@ -111,7 +111,7 @@ TEST_F (ParameterSync, PushDoesNotNotifyTheHost)
     processor.pushParameterSnapshot();
 
     EXPECT_TRUE (recorder.events.empty());
-    EXPECT_NEAR (processor.filterCutoffParam->get(), 300.0f, 0.0f);
+    EXPECT_NEAR (processor.parameterFor<KVParam::filterCutoff>()->get(), 300.0f, 0.0f);
 }
 
 TEST_F (ParameterSync, RangePairsAreRepairedInTheSnapshotOnly)
@@ -162,9 +162,9 @@ TEST_F (ParameterSync, RepeatBurstAndEchoStayHeldOff)
     EXPECT_FALSE (processor.getSnapshot().getTrigEcho());
 
     processor.pushParameterSnapshot();
-    EXPECT_FALSE (processor.trigRepeatParam->get());
-    EXPECT_FALSE (processor.trigBurstParam->get());
-    EXPECT_FALSE (processor.trigEchoParam->get());
+    EXPECT_FALSE (processor.parameterFor<KVParam::trigRepeat>()->get());
+    EXPECT_FALSE (processor.parameterFor<KVParam::trigBurst>()->get());
+    EXPECT_FALSE (processor.parameterFor<KVParam::trigEcho>()->get());
 }
 
 TEST_F (ParameterSync, Seq2FollowsSeq1LengthAndDirection)
@@ -184,8 +184,8 @@ TEST_F (ParameterSync, Seq2FollowsSeq1LengthAndDirection)
     EXPECT_EQ (processor.getSnapshot().getSeq2Direction(), 3);
 
     processor.pushParameterSnapshot();
-    EXPECT_EQ (processor.seq2LengthParam->get(), 5);
-    EXPECT_EQ (processor.seq2DirectionParam->getIndex(), 3);
+    EXPECT_EQ (processor.parameterFor<KVParam::seq2Length>()->get(), 5);
+    EXPECT_EQ (processor.parameterFor<KVParam::seq2Direction>()->getIndex(), 3);
 }
 
 TEST_F (ParameterSync, CablesNamingAnLfoAreStoredAsOff)
@@ -297,10 +297,10 @@ TEST_F (ParameterSync, FirstPullRederivesStepVelocitiesRoundingFirst)
 TEST_F (ParameterSync, PullNeverTakesInANaNFromTheHost)
 {
     const auto nan = std::numeric_limits<float>::quiet_NaN();
-    static_cast<juce::AudioProcessorParameter*> (processor.filterCutoffParam)->setValue (nan);
-    static_cast<juce::AudioProcessorParameter*> (processor.lfoRateParams[2])->setValue (nan);
-    static_cast<juce::AudioProcessorParameter*> (processor.vco1WaveParam)->setValue (nan);
-    static_cast<juce::AudioProcessorParameter*> (processor.seqProbabilityParams[0])->setValue (nan);
+    static_cast<juce::AudioProcessorParameter*> (processor.parameterFor<KVParam::filterCutoff>())->setValue (nan);
+    static_cast<juce::AudioProcessorParameter*> (processor.parameterFor<KVParam::lfoRate> (2))->setValue (nan);
+    static_cast<juce::AudioProcessorParameter*> (processor.parameterFor<KVParam::vco1Wave>())->setValue (nan);
+    static_cast<juce::AudioProcessorParameter*> (processor.parameterFor<KVParam::seqProbability> (0))->setValue (nan);
     processor.pullParameterSnapshot();
     EXPECT_EQ (processor.getSnapshot().getFilterCutoff(), 7000.0f);
     EXPECT_FLOAT_EQ (processor.getSnapshot().getLfoRate (2), 0.42f);
@@ -313,7 +313,7 @@ TEST_F (ParameterSync, PullNeverTakesInANaNFromTheHost)
 TEST_F (ParameterSync, SetByIdIsOneGesturedEditFollowedByAPull)
 {
     ParameterGestureRecorder recorder (processor);
-    const int index = processor.filterCutoffParam->getParameterIndex();
+    const int index = processor.parameterFor<KVParam::filterCutoff>()->getParameterIndex();
 
     processor.setParameterById ("filter_cutoff", 25000.0f);
 
@@ -333,14 +333,14 @@ TEST_F (ParameterSync, SetByIdSnapsToTheIntervalAndTakesTheDefaultForNaN)
     EXPECT_EQ (processor.getSnapshot().getSeqRatchet (1), 4);
 
     processor.setParameterById ("vco2_tune", std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ (processor.vco2TuneParam->get(), 7.0f);
+    EXPECT_EQ (processor.parameterFor<KVParam::vco2Tune>()->get(), 7.0f);
     EXPECT_EQ (processor.getSnapshot().getVco2Tune(), 7.0f);
 }
 
 TEST_F (ParameterSync, SetByUnknownIdDoesNothingNotEvenAPull)
 {
     ParameterGestureRecorder recorder (processor);
-    hostSets (processor.masterVolumeParam, 0.25f); // waits for a pull
+    hostSets (processor.parameterFor<KVParam::masterVolume>(), 0.25f); // waits for a pull
     recorder.events.clear();
 
     for (const char* id : {"master", "MASTER_VOLUME", "seq1_step9", ""})
@@ -353,8 +353,8 @@ TEST_F (ParameterSync, SetByUnknownIdDoesNothingNotEvenAPull)
 TEST_F (ParameterSync, SetPairSendsBothValuesInsideOneGesturePair)
 {
     ParameterGestureRecorder recorder (processor);
-    const int lo = processor.seqNoteMinParam->getParameterIndex();
-    const int hi = processor.seqNoteMaxParam->getParameterIndex();
+    const int lo = processor.parameterFor<KVParam::seqNoteMin>()->getParameterIndex();
+    const int hi = processor.parameterFor<KVParam::seqNoteMax>()->getParameterIndex();
 
     processor.setParameterPairById ("seq_note_min", 24.0f, "seq_note_max", 0.0f);
 
@@ -362,8 +362,8 @@ TEST_F (ParameterSync, SetPairSendsBothValuesInsideOneGesturePair)
     const std::vector<ParameterGestureRecorder::Event> expected = {
         {K::begin, lo, 0.0f},
         {K::begin, hi, 0.0f},
-        {K::value, lo, processor.seqNoteMinParam->convertTo0to1 (24.0f)},
-        {K::value, hi, processor.seqNoteMaxParam->convertTo0to1 (0.0f)},
+        {K::value, lo, processor.parameterFor<KVParam::seqNoteMin>()->convertTo0to1 (24.0f)},
+        {K::value, hi, processor.parameterFor<KVParam::seqNoteMax>()->convertTo0to1 (0.0f)},
         {K::end, lo, 0.0f},
         {K::end, hi, 0.0f},
     };
@@ -379,8 +379,8 @@ TEST_F (ParameterSync, SetPairWithAnUnknownIdSetsNeither)
     processor.setParameterPairById ("nope", 20.0f, "seq_velocity_max", 30.0f);
 
     EXPECT_TRUE (recorder.events.empty());
-    EXPECT_EQ (processor.seqVelocityMinParam->get(), 1);
-    EXPECT_EQ (processor.seqVelocityMaxParam->get(), 127);
+    EXPECT_EQ (processor.parameterFor<KVParam::seqVelocityMin>()->get(), 1);
+    EXPECT_EQ (processor.parameterFor<KVParam::seqVelocityMax>()->get(), 127);
 }
 
 TEST_F (ParameterSync, PresetNameStartsEmptyAndIsReplacedWhole)

@@ -87,8 +87,8 @@ TEST (ProcessorConstruction, TwoInstancesAreIndependent)
 {
     KVQuorbelAudioProcessor first, second;
 
-    EXPECT_NE (first.filterCutoffParam, second.filterCutoffParam);
-    EXPECT_EQ (second.parameterMap.at ("filter_cutoff"), second.filterCutoffParam);
+    EXPECT_NE (first.parameterFor<KVParam::filterCutoff>(), second.parameterFor<KVParam::filterCutoff>());
+    EXPECT_EQ (second.parameterMap.at ("filter_cutoff"), second.parameterFor<KVParam::filterCutoff>());
 
     first.setParameterById ("filter_cutoff", 440.0f);
     first.setCurrentPresetName ("First");
@@ -96,7 +96,7 @@ TEST (ProcessorConstruction, TwoInstancesAreIndependent)
 
     EXPECT_EQ (first.getSnapshot().getFilterCutoff(), 440.0f);
     EXPECT_EQ (second.getSnapshot().getFilterCutoff(), 7000.0f);
-    EXPECT_EQ (second.filterCutoffParam->get(), 7000.0f);
+    EXPECT_EQ (second.parameterFor<KVParam::filterCutoff>()->get(), 7000.0f);
     EXPECT_TRUE (second.getCurrentPresetName().isEmpty());
     EXPECT_FALSE (second.getSnapshot().sequencerRestartRequest.load());
 }

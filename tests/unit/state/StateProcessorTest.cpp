@@ -61,9 +61,9 @@ void randomise (KVQuorbelAudioProcessor& processor, juce::Random& random)
     };
     for (int n = 1; n <= 8; ++n)
     {
-        if (juce::isPositiveAndBelow (processor.patchSourceParams[(size_t)n - 1]->getIndex() - 12, 4))
+        if (juce::isPositiveAndBelow (processor.parameterFor<KVParam::patchSource> (n - 1)->getIndex() - 12, 4))
             setPlain ("patch" + juce::String (n) + "_source", 11.0f);
-        if (juce::isPositiveAndBelow (processor.patchDestinationParams[(size_t)n - 1]->getIndex() - 20, 4))
+        if (juce::isPositiveAndBelow (processor.parameterFor<KVParam::patchDestination> (n - 1)->getIndex() - 20, 4))
             setPlain ("patch" + juce::String (n) + "_destination", 19.0f);
     }
     const auto noteMin = random.nextInt ({-60, 59});
@@ -223,8 +223,9 @@ TEST (StateBlob, RandomSettingsSurviveTheRoundTrip)
             }
 
         EXPECT_EQ (copy.getSnapshot().getSeq2Length(), source.getSnapshot().getSeq1Length());
-        EXPECT_EQ (copy.seq2LengthParam->get(), source.getSnapshot().getSeq1Length());
-        EXPECT_FALSE (copy.trigRepeatParam->get() || copy.trigBurstParam->get() || copy.trigEchoParam->get());
+        EXPECT_EQ (copy.parameterFor<KVParam::seq2Length>()->get(), source.getSnapshot().getSeq1Length());
+        EXPECT_FALSE (copy.parameterFor<KVParam::trigRepeat>()->get() ||
+                      copy.parameterFor<KVParam::trigBurst>()->get() || copy.parameterFor<KVParam::trigEcho>()->get());
         EXPECT_EQ (copy.getCurrentPresetName(), source.getCurrentPresetName());
         const auto copied = stateOf (copy);
         ASSERT_EQ (copied.getSize(), blob.getSize());
@@ -325,6 +326,23 @@ TEST (StateBlob, LoadAsksForAnEngineResetAndClearsTheSampleHoldRequests)
         EXPECT_FALSE (link.restartRequest.load());
     }
     juce::ignoreUnused (blob);
+}
+
+TEST (StateBlob, LoadStoresEveryFieldIntoTheSnapshotItself)
+{
+    // Read back before any pull, which would copy the parameters over whatever the load stored.
+    KVQuorbelAudioProcessor processor;
+    load (processor, validFields (1));
+    const auto current = KVProcessorState::capture (processor);
+    const auto stored = validFields (0);
+    load (processor, stored);
+
+    const auto loaded = fieldValues (KVProcessorState::capture (processor));
+    for (const auto& row : stateLayout())
+        if (const auto expected = expectedAfterLoad (row, KVProcessorState::numFixedBlocks, stored, current))
+        {
+            EXPECT_NEAR (loaded.at (row.field), *expected, 1.0e-6 * std::max (1.0, std::abs (*expected))) << row.field;
+        }
 }
 
 TEST (StateBlob, NonFiniteFloatsNeverReachAParameter)
