@@ -70,6 +70,10 @@ public:
     // Makes a step current (pitch offsets, step velocity, the step LEDs).
     void selectSequencerStep (int index) noexcept;
 
+    // Tests only: renders each sample's gate, VCA and valve right after its own filter steps
+    // instead of between the next sample's, which must not change a single bit of the output.
+    static inline bool outputInSignalOrder = false;
+
 private:
     // The shortest attack an envelope takes (the pitch envelopes' fixed one), in seconds: a
     // hair above the attack settings' lowest value, which a 32-bit float cannot hold exactly.

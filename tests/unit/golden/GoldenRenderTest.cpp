@@ -252,6 +252,30 @@ TEST (GoldenRender, StandardFunctionRenderMatchesTheReference)
     }
 }
 
+// The render loop runs each sample's gate, VCA and valve between the next sample's filter
+// steps; in plain signal order the output must be the same to the bit, with either math.
+TEST (GoldenRender, OutputStagesInSignalOrderRenderTheSameBits)
+{
+    for (const bool standardFunctions : {true, false})
+    {
+        for (const auto& patch : goldenPatches)
+        {
+            const bool previousMath = KVFastMath::useStandardFunctions;
+            KVFastMath::useStandardFunctions = standardFunctions;
+            const auto interleavedRender = interleaved (renderPatch (patch));
+            KVVoiceEngine::outputInSignalOrder = true;
+            const auto signalOrderRender = interleaved (renderPatch (patch));
+            KVVoiceEngine::outputInSignalOrder = false;
+            KVFastMath::useStandardFunctions = previousMath;
+
+            const auto c = compare (interleavedRender, signalOrderRender);
+            EXPECT_LT (c.firstDifferent, 0)
+                << patch.name << (standardFunctions ? ", standard functions" : ", approximations")
+                << ": first difference at " << describeFirstDifference (c, interleavedRender, signalOrderRender);
+        }
+    }
+}
+
 TEST (GoldenRender, ApproximatedRenderStaysBelowTheAllowance)
 {
     if (regenerating())
