@@ -1,5 +1,7 @@
 #include "processor/KVEngineSettingsFromSnapshot.h"
 
+#include <type_traits>
+
 namespace
 {
 using P = KVParam;
