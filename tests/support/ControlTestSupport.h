@@ -46,4 +46,7 @@ private:
 };
 
 bool hasDisplay();
+
+// Writes the image as a PNG file, replacing the file; false when anything fails.
+bool writePng (const juce::Image& image, const juce::File& file);
 } // namespace controls_test

@@ -1,0 +1,197 @@
+// The controls that play the voice: scale root and scale, the two VCO blocks, filter
+// and valve, the VCF and VCA envelopes, the VCA/LPG blend with its material, and the
+// master volume. Each is built with its set-up and its value from the processor,
+// without notification, so building the window sends nothing to the host.
+//
+// TODO(bindings): each control's value text, text reading and handler (store into the
+// snapshot, then set the parameter by id) go where the control is built below: the
+// texts before its first value, the handler after it.
+
+#include "editor/KVEditorControlSetup.h"
+#include "editor/KVKnobScales.h"
+#include "editor/KVQuorbelAudioProcessorEditor.h"
+
+using namespace KVEditorControlSetup;
+
+namespace
+{
+void setupDecayPositionKnob (KVQuorbelAudioProcessorEditor& editor, juce::Slider& knob, float decaySeconds)
+{
+    setupTimeKnob (editor, knob);
+    knob.setRange (0.0, 1.0, 0.0);
+    knob.setMouseDragSensitivity (650);
+    knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 74, 17);
+    startAt (knob, KVKnobScales::knobPositionFromSeconds (decaySeconds), KVKnobScales::knobPositionFromSeconds (0.03));
+}
+
+void setupEnvelopeTimeKnob (KVQuorbelAudioProcessorEditor& editor, juce::Slider& knob, double minimum, double maximum,
+                            double skewMidPoint, float value, double doubleClickValue)
+{
+    setupTimeKnob (editor, knob);
+    knob.setRange (minimum, maximum, 0.0);
+    knob.setSkewFactorFromMidPoint (skewMidPoint);
+    startAt (knob, value, doubleClickValue);
+}
+} // namespace
+
+void KVQuorbelAudioProcessorEditor::buildVoiceSection()
+{
+    const auto& snapshot = audioProcessor.getSnapshot();
+
+    // Scale
+    addItems (rootBox, {"C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"});
+    rootBox.setSelectedId (snapshot.getScaleRoot() + 1, juce::dontSendNotification);
+    addAndMakeVisible (rootBox);
+    setupSectionLabel (*this, rootLabel, "ROOT");
+
+    addItems (scaleBox, {"OFF", "CHROMATIC", "MAJOR", "MINOR", "DORIAN", "PHRYGIAN", "LYDIAN", "MIXOLYDIAN"});
+    scaleBox.setSelectedId (snapshot.getQuantizeMode() + 1, juce::dontSendNotification);
+    addAndMakeVisible (scaleBox);
+    setupSectionLabel (*this, scaleLabel, "SCALE");
+
+    // The blocks VCO 1 and VCO 2 share; what follows each differs.
+    struct OscillatorBlock
+    {
+        juce::String number;
+        KVSingleClickComboBox& waveBox;
+        juce::Label& waveLabel;
+        juce::Slider& tuneKnob;
+        juce::Label& tuneLabel;
+        juce::TextButton& octaveDownButton;
+        juce::TextButton& octaveUpButton;
+        juce::Slider& levelKnob;
+        juce::Label& levelLabel;
+        juce::Slider& egDecayKnob;
+        juce::Label& egDecayLabel;
+        juce::Slider& egAmountKnob;
+        juce::Label& egAmountLabel;
+        int wave;
+        float tune, level, egDecaySeconds, egAmount;
+    };
+
+    const auto buildOscillatorBlock = [this] (const OscillatorBlock& vco)
+    {
+        addWaveItems (*this, vco.waveBox);
+        vco.waveBox.setSelectedId (vco.wave + 1, juce::dontSendNotification);
+        setupSectionLabel (*this, vco.waveLabel, "WAVE");
+
+        setupTuneKnob (*this, vco.tuneKnob);
+        startAt (vco.tuneKnob, vco.tune, 0.0);
+        setupSectionLabel (*this, vco.tuneLabel, "TUNE");
+
+        vco.octaveDownButton.setTooltip ("Shift VCO " + vco.number + " down one octave (-12 semitones)");
+        addAndMakeVisible (vco.octaveDownButton);
+        vco.octaveUpButton.setTooltip ("Shift VCO " + vco.number + " up one octave (+12 semitones)");
+        addAndMakeVisible (vco.octaveUpButton);
+
+        setupLevelKnob (*this, vco.levelKnob);
+        startAt (vco.levelKnob, vco.level, 0.5);
+        setupSectionLabel (*this, vco.levelLabel, "VCO " + vco.number + " LEVEL");
+
+        setupDecayPositionKnob (*this, vco.egDecayKnob, vco.egDecaySeconds);
+        setupSectionLabel (*this, vco.egDecayLabel, "EG DECAY");
+
+        // Returns to 0 on a double-click, not to its INIT value.
+        setupLevelKnob (*this, vco.egAmountKnob);
+        startAt (vco.egAmountKnob, vco.egAmount, 0.0);
+        setupSectionLabel (*this, vco.egAmountLabel, "VCO " + vco.number + " EG AMOUNT");
+    };
+
+    buildOscillatorBlock ({"1", vco1WaveBox, vco1WaveLabel, vco1TuneKnob, vco1TuneLabel, vco1OctaveDownButton,
+                           vco1OctaveUpButton, vco1LevelKnob, vco1LevelLabel, vco1EgDecayKnob, vco1EgDecayLabel,
+                           vco1EgAmountKnob, vco1EgAmountLabel, snapshot.getVco1Wave(), snapshot.getVco1Tune(),
+                           snapshot.getVco1Main(), snapshot.getVco1PitchEgDecay(), snapshot.getVco1Sub1Level()});
+
+    setupDivisionKnob (*this, reservedKnob);
+    reservedKnob.setValue (snapshot.getVco1Sub2Div(), juce::dontSendNotification);
+    setupSectionLabel (*this, reservedLabel, "RESERVED");
+    reservedKnob.setVisible (false);
+    reservedLabel.setVisible (false);
+
+    setupLevelKnob (*this, noiseLevelKnob);
+    startAt (noiseLevelKnob, snapshot.getVco1Sub2Level(), 0.0);
+    setupSectionLabel (*this, noiseLevelLabel, "NOISE LEVEL");
+
+    buildOscillatorBlock ({"2", vco2WaveBox, vco2WaveLabel, vco2TuneKnob, vco2TuneLabel, vco2OctaveDownButton,
+                           vco2OctaveUpButton, vco2LevelKnob, vco2LevelLabel, vco2EgDecayKnob, vco2EgDecayLabel,
+                           vco2EgAmountKnob, vco2EgAmountLabel, snapshot.getVco2Wave(), snapshot.getVco2Tune(),
+                           snapshot.getVco2Main(), snapshot.getVco2PitchEgDecay(), snapshot.getVco2Sub1Level()});
+
+    // The hidden knob carries the hard-sync binding; the switch is what the panel shows.
+    setupDivisionKnob (*this, hardSyncKnob);
+    hardSyncKnob.setRange (0.0, 1.0, 1.0);
+    startAt (hardSyncKnob, snapshot.getVco2Sub2Div(), 0.0);
+
+    hardSyncSwitch.setTooltip ("Hard-sync VCO 2 to VCO 1");
+    hardSyncSwitch.setToggleState (snapshot.getVco2Sub2Div() > 0, juce::dontSendNotification);
+    // TODO(bindings): hardSyncSwitch.onClick moves hardSyncKnob with a synchronous notification.
+    addAndMakeVisible (hardSyncSwitch);
+    setupSectionLabel (*this, hardSyncLabel, "HARD SYNC");
+
+    setupLevelKnob (*this, fmAmountKnob);
+    startAt (fmAmountKnob, snapshot.getVco2Sub2Level(), 0.0);
+    setupSectionLabel (*this, fmAmountLabel, "1->2 FM AMOUNT");
+
+    // Filter and valve
+    setupFilterKnob (*this, cutoffKnob);
+    cutoffKnob.setRange (20.0, 18000.0, 1.0);
+    cutoffKnob.setSkewFactorFromMidPoint (1000.0);
+    startAt (cutoffKnob, snapshot.getFilterCutoff(), 7000.0);
+    setupSectionLabel (*this, cutoffLabel, "CUTOFF");
+
+    setupFilterKnob (*this, resonanceKnob);
+    resonanceKnob.setRange (0.0, 1.0, 0.001);
+    startAt (resonanceKnob, snapshot.getFilterResonance(), 0.0);
+    setupSectionLabel (*this, resonanceLabel, "RESONANCE");
+
+    setupFilterKnob (*this, driveKnob);
+    driveKnob.setRange (0.5, 4.0, 0.01);
+    startAt (driveKnob, snapshot.getFilterDrive(), 1.0);
+    setupSectionLabel (*this, driveLabel, "DRIVE");
+
+    setupFilterKnob (*this, tubeGainKnob);
+    tubeGainKnob.setRange (0.0, 1.0, 0.01);
+    tubeGainKnob.setTooltip ("Output valve saturation gain. FILTER DRIVE remains independent.");
+    startAt (tubeGainKnob, snapshot.getTubeGain(), 0.0);
+    setupSectionLabel (*this, tubeGainLabel, "TUBE GAIN");
+
+    tubeGlow.setTooltip (
+        "Vector-drawn recessed output valve. Orange glow follows the actual audio exciting the tube stage.");
+    addAndMakeVisible (tubeGlow);
+
+    // Envelopes
+    setupTimeKnob (*this, vcfEgAmountKnob);
+    vcfEgAmountKnob.setRange (-1.0, 1.0, 0.01);
+    startAt (vcfEgAmountKnob, snapshot.getVcfEgAmount(), 0.0);
+    setupSectionLabel (*this, vcfEgAmountLabel, "VCF EG AMOUNT");
+
+    setupEnvelopeTimeKnob (*this, vcfAttackKnob, 0.00005, 5.0, 0.015, snapshot.getVcfAttack(), 0.0005);
+    setupSectionLabel (*this, vcfAttackLabel, "VCF ATTACK");
+
+    setupEnvelopeTimeKnob (*this, vcfDecayKnob, 0.001, 8.0, 0.12, snapshot.getVcfDecay(), 0.18);
+    setupSectionLabel (*this, vcfDecayLabel, "VCF DECAY");
+
+    setupEnvelopeTimeKnob (*this, vcaAttackKnob, 0.00005, 5.0, 0.015, snapshot.getVcaAttack(), 0.0005);
+    setupSectionLabel (*this, vcaAttackLabel, "VCA ATTACK");
+
+    setupEnvelopeTimeKnob (*this, vcaDecayKnob, 0.001, 8.0, 0.12, snapshot.getVcaDecay(), 0.24);
+    setupSectionLabel (*this, vcaDecayLabel, "DECAY / RING");
+
+    // Amplitude stage and output
+    setupLevelKnob (*this, vcaLpgBlendKnob);
+    vcaLpgBlendKnob.setRange (0.0, 1.0, 0.001);
+    vcaLpgBlendKnob.setMouseDragSensitivity (360);
+    startAt (vcaLpgBlendKnob, snapshot.getVcaLpgBlend(), 0.0);
+    setupSectionLabel (*this, vcaLpgBlendLabel, juce::String (juce::CharPointer_UTF8 ("VCA   \xe2\x86\x94   LPG")));
+    vcaLpgBlendLabel.setFont (juce::Font (14.0f, juce::Font::bold));
+    vcaLpgBlendLabel.setColour (juce::Label::textColourId, juce::Colour (0xffeee2cf));
+
+    addItems (lpgMaterialBox, {"HARD", "WOOD", "SOFT"});
+    lpgMaterialBox.setSelectedId (snapshot.getLpgMaterial() + 1, juce::dontSendNotification);
+    addAndMakeVisible (lpgMaterialBox);
+    setupSectionLabel (*this, lpgMaterialLabel, "MATERIAL");
+
+    setupLevelKnob (*this, volumeKnob);
+    startAt (volumeKnob, snapshot.getMasterVolume(), 1.0);
+    setupSectionLabel (*this, volumeLabel, "VOLUME");
+}
