@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <initializer_list>
 
 // Small set-up steps that the editor's section builders share.
@@ -17,11 +18,22 @@ inline void addItems (juce::ComboBox& box, std::initializer_list<const char*> te
         box.addItem (text, id++);
 }
 
-// A knob's double-click (and Alt-click) value, then its first value without notification.
+// A knob's double-click (and Alt-click) value, then its first value without notification,
+// shown in the knob's own text form even when the value did not change.
 inline void startAt (juce::Slider& knob, double value, double doubleClickValue)
 {
     knob.setDoubleClickReturnValue (true, doubleClickValue);
     knob.setValue (value, juce::dontSendNotification);
+    knob.updateText();
+}
+
+// The knob's text form and, where typed text has units, its reading.
+inline void showValueAs (juce::Slider& knob, std::function<juce::String (double)> text,
+                         std::function<double (const juce::String&)> reading = nullptr)
+{
+    knob.textFromValueFunction = std::move (text);
+    if (reading != nullptr)
+        knob.valueFromTextFunction = std::move (reading);
 }
 
 // A rotary knob with an editable text box below it; the caller gives it the knob style.

@@ -8,6 +8,7 @@
 
 #include "editor/KVEditorControlSetup.h"
 #include "editor/KVQuorbelAudioProcessorEditor.h"
+#include "editor/KVValueTexts.h"
 
 using namespace KVEditorControlSetup;
 
@@ -115,6 +116,7 @@ void KVQuorbelAudioProcessorEditor::buildTriggerAndSampleHoldSection()
 
     setupRotaryKnob (flamLevelKnob, 64, 17);
     flamLevelKnob.setRange (0.1, 1.0, 0.01);
+    showValueAs (flamLevelKnob, KVValueTexts::percent);
     applyKnobStyle (*this, flamLevelKnob);
     startAt (flamLevelKnob, snapshot.getTrigFlamLevel(), 0.7);
     addAndMakeVisible (flamLevelKnob);
@@ -129,6 +131,7 @@ void KVQuorbelAudioProcessorEditor::buildTriggerAndSampleHoldSection()
 
     setupRotaryKnob (echoFeedbackKnob, 66, 17);
     echoFeedbackKnob.setRange (0.0, 0.9, 0.01);
+    showValueAs (echoFeedbackKnob, KVValueTexts::percent);
     applyKnobStyle (*this, echoFeedbackKnob);
     startAt (echoFeedbackKnob, snapshot.getTrigEchoFeedback(), 0.45);
     keepOffPanel (echoFeedbackKnob);
@@ -153,15 +156,16 @@ void KVQuorbelAudioProcessorEditor::buildTriggerAndSampleHoldSection()
         bool synced, looped;
         int loopSteps;
         const char* loopLengthTooltip;
+        bool (KVParameterSnapshot::*syncFlag)() const;
     };
 
     const SampleHoldControls sources[] = {
         {sh1RateKnob, sh1RateLabel, sh1SyncButton, sh1LoopButton, sh1LoopLengthBox, sh1SlewKnob, sh1SlewLabel, sh1Led,
          78, 0.48, 0.08, snapshot.getShRate(), snapshot.getShSlew(), snapshot.getShSync(), snapshot.getShLoop(),
-         snapshot.getShLoopLength(), "S&H loop length: 8 / 4 / 3 / 2 values"},
+         snapshot.getShLoopLength(), "S&H loop length: 8 / 4 / 3 / 2 values", &KVParameterSnapshot::getShSync},
         {sh2RateKnob, sh2RateLabel, sh2SyncButton, sh2LoopButton, sh2LoopLengthBox, sh2SlewKnob, sh2SlewLabel, sh2Led,
          70, 0.64, 0.18, snapshot.getSh2Rate(), snapshot.getSh2Slew(), snapshot.getSh2Sync(), snapshot.getSh2Loop(),
-         snapshot.getSh2LoopLength(), "S&H 2 loop length: 8 / 4 / 3 / 2 values"},
+         snapshot.getSh2LoopLength(), "S&H 2 loop length: 8 / 4 / 3 / 2 values", &KVParameterSnapshot::getSh2Sync},
     };
 
     for (const auto& source : sources)
@@ -170,6 +174,9 @@ void KVQuorbelAudioProcessorEditor::buildTriggerAndSampleHoldSection()
         source.rate.setRange (0.0, 1.0, 0.001);
         applyKnobStyle (*this, source.rate);
         source.rate.setMouseDragSensitivity (320);
+        // The text follows the processor's sync flag, not the button, so host changes show too.
+        showValueAs (source.rate, [this, syncFlag = source.syncFlag] (double value)
+                     { return KVValueTexts::sampleHoldRate (value, (audioProcessor.getSnapshot().*syncFlag)()); });
         startAt (source.rate, source.rateValue, source.rateDoubleClick);
         addAndMakeVisible (source.rate);
         setupSectionLabel (*this, source.rateLabel, "RATE");
@@ -187,6 +194,7 @@ void KVQuorbelAudioProcessorEditor::buildTriggerAndSampleHoldSection()
 
         addItems (source.loopLength, {"8", "4", "3", "2"});
         source.loopLength.setTooltip (source.loopLengthTooltip);
+        source.loopLength.setLookAndFeel (&compactComboLookAndFeel);
         source.loopLength.setSelectedId (loopLengthToItemId (source.loopSteps), juce::dontSendNotification);
         addAndMakeVisible (source.loopLength);
 
@@ -194,6 +202,7 @@ void KVQuorbelAudioProcessorEditor::buildTriggerAndSampleHoldSection()
         source.slew.setRange (0.0, 1.0, 0.001);
         applyKnobStyle (*this, source.slew);
         source.slew.setMouseDragSensitivity (320);
+        showValueAs (source.slew, KVValueTexts::percent);
         startAt (source.slew, source.slewValue, source.slewDoubleClick);
         addAndMakeVisible (source.slew);
         setupSectionLabel (*this, source.slewLabel, "SLEW");
@@ -251,6 +260,7 @@ void KVQuorbelAudioProcessorEditor::buildRhythmAndPatchBaySection()
         amount.setColour (juce::Slider::trackColourId, KVThemeColours::accent.withAlpha (0.42f));
         amount.setColour (juce::Slider::thumbColourId, KVThemeColours::accent);
         amount.setColour (juce::Slider::textBoxHighlightColourId, KVThemeColours::accent.withAlpha (0.45f));
+        showValueAs (amount, KVValueTexts::patchAmount, KVValueTexts::patchAmountFromText);
         amount.setTooltip ("Bipolar patch depth. Negative values invert the modulation. Audio sources can be used "
                            "for audio-rate modulation.");
         startAt (amount, snapshot.getPatchAmount (k), 0.0);

@@ -8,6 +8,7 @@
 
 #include "editor/KVEditorControlSetup.h"
 #include "editor/KVQuorbelAudioProcessorEditor.h"
+#include "editor/KVValueTexts.h"
 
 using namespace KVEditorControlSetup;
 
@@ -137,11 +138,13 @@ void KVQuorbelAudioProcessorEditor::buildClockAndSequencerSection()
         const auto number = juce::String (i + 1);
 
         setupStepKnob (*this, pitchStepKnobs[step]);
+        showValueAs (pitchStepKnobs[step], KVValueTexts::pitchStep);
         startAt (pitchStepKnobs[step], snapshot.getSeq1Step (i), 0.0);
         setupSectionLabel (*this, pitchStepLabels[step], number);
 
         setupStepKnob (*this, velocityStepKnobs[step]);
         velocityStepKnobs[step].setRange (1.0, 127.0, 1.0);
+        showValueAs (velocityStepKnobs[step], KVValueTexts::velocityStep);
         startAt (velocityStepKnobs[step], snapshot.getSeq2StepVelocity (i), 100.0);
         setupSectionLabel (*this, velocityStepLabels[step], number);
 

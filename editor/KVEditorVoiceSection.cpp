@@ -10,6 +10,7 @@
 #include "editor/KVEditorControlSetup.h"
 #include "editor/KVKnobScales.h"
 #include "editor/KVQuorbelAudioProcessorEditor.h"
+#include "editor/KVValueTexts.h"
 
 using namespace KVEditorControlSetup;
 
@@ -21,15 +22,18 @@ void setupDecayPositionKnob (KVQuorbelAudioProcessorEditor& editor, juce::Slider
     knob.setRange (0.0, 1.0, 0.0);
     knob.setMouseDragSensitivity (650);
     knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 74, 17);
+    showValueAs (knob, KVValueTexts::pitchEgDecay);
     startAt (knob, KVKnobScales::knobPositionFromSeconds (decaySeconds), KVKnobScales::knobPositionFromSeconds (0.03));
 }
 
+// The attack and decay knobs run in seconds and read typed times in seconds or "ms".
 void setupEnvelopeTimeKnob (KVQuorbelAudioProcessorEditor& editor, juce::Slider& knob, double minimum, double maximum,
-                            double skewMidPoint, float value, double doubleClickValue)
+                            double skewMidPoint, juce::String (*text) (double), float value, double doubleClickValue)
 {
     setupTimeKnob (editor, knob);
     knob.setRange (minimum, maximum, 0.0);
     knob.setSkewFactorFromMidPoint (skewMidPoint);
+    showValueAs (knob, text, KVValueTexts::secondsFromText);
     startAt (knob, value, doubleClickValue);
 }
 } // namespace
@@ -85,6 +89,7 @@ void KVQuorbelAudioProcessorEditor::buildVoiceSection()
         addAndMakeVisible (vco.octaveUpButton);
 
         setupLevelKnob (*this, vco.levelKnob);
+        showValueAs (vco.levelKnob, KVValueTexts::percent);
         startAt (vco.levelKnob, vco.level, 0.5);
         setupSectionLabel (*this, vco.levelLabel, "VCO " + vco.number + " LEVEL");
 
@@ -93,6 +98,7 @@ void KVQuorbelAudioProcessorEditor::buildVoiceSection()
 
         // Returns to 0 on a double-click, not to its INIT value.
         setupLevelKnob (*this, vco.egAmountKnob);
+        showValueAs (vco.egAmountKnob, KVValueTexts::twoDecimals);
         startAt (vco.egAmountKnob, vco.egAmount, 0.0);
         setupSectionLabel (*this, vco.egAmountLabel, "VCO " + vco.number + " EG AMOUNT");
     };
@@ -109,6 +115,7 @@ void KVQuorbelAudioProcessorEditor::buildVoiceSection()
     reservedLabel.setVisible (false);
 
     setupLevelKnob (*this, noiseLevelKnob);
+    showValueAs (noiseLevelKnob, KVValueTexts::percent);
     startAt (noiseLevelKnob, snapshot.getVco1Sub2Level(), 0.0);
     setupSectionLabel (*this, noiseLevelLabel, "NOISE LEVEL");
 
@@ -120,6 +127,7 @@ void KVQuorbelAudioProcessorEditor::buildVoiceSection()
     // The hidden knob carries the hard-sync binding; the switch is what the panel shows.
     setupDivisionKnob (*this, hardSyncKnob);
     hardSyncKnob.setRange (0.0, 1.0, 1.0);
+    showValueAs (hardSyncKnob, KVValueTexts::onOff);
     startAt (hardSyncKnob, snapshot.getVco2Sub2Div(), 0.0);
 
     hardSyncSwitch.setTooltip ("Hard-sync VCO 2 to VCO 1");
@@ -129,6 +137,7 @@ void KVQuorbelAudioProcessorEditor::buildVoiceSection()
     setupSectionLabel (*this, hardSyncLabel, "HARD SYNC");
 
     setupLevelKnob (*this, fmAmountKnob);
+    showValueAs (fmAmountKnob, KVValueTexts::percent);
     startAt (fmAmountKnob, snapshot.getVco2Sub2Level(), 0.0);
     setupSectionLabel (*this, fmAmountLabel, "1->2 FM AMOUNT");
 
@@ -136,22 +145,26 @@ void KVQuorbelAudioProcessorEditor::buildVoiceSection()
     setupFilterKnob (*this, cutoffKnob);
     cutoffKnob.setRange (20.0, 18000.0, 1.0);
     cutoffKnob.setSkewFactorFromMidPoint (1000.0);
+    showValueAs (cutoffKnob, KVValueTexts::frequency, KVValueTexts::frequencyFromText);
     startAt (cutoffKnob, snapshot.getFilterCutoff(), 7000.0);
     setupSectionLabel (*this, cutoffLabel, "CUTOFF");
 
     setupFilterKnob (*this, resonanceKnob);
     resonanceKnob.setRange (0.0, 1.0, 0.001);
+    showValueAs (resonanceKnob, KVValueTexts::percent);
     startAt (resonanceKnob, snapshot.getFilterResonance(), 0.0);
     setupSectionLabel (*this, resonanceLabel, "RESONANCE");
 
     setupFilterKnob (*this, driveKnob);
     driveKnob.setRange (0.5, 4.0, 0.01);
+    showValueAs (driveKnob, KVValueTexts::drive);
     startAt (driveKnob, snapshot.getFilterDrive(), 1.0);
     setupSectionLabel (*this, driveLabel, "DRIVE");
 
     setupFilterKnob (*this, tubeGainKnob);
     tubeGainKnob.setRange (0.0, 1.0, 0.01);
     tubeGainKnob.setTooltip ("Output valve saturation gain. FILTER DRIVE remains independent.");
+    showValueAs (tubeGainKnob, KVValueTexts::percent);
     startAt (tubeGainKnob, snapshot.getTubeGain(), 0.0);
     setupSectionLabel (*this, tubeGainLabel, "TUBE GAIN");
 
@@ -162,25 +175,31 @@ void KVQuorbelAudioProcessorEditor::buildVoiceSection()
     // Envelopes
     setupTimeKnob (*this, vcfEgAmountKnob);
     vcfEgAmountKnob.setRange (-1.0, 1.0, 0.01);
+    showValueAs (vcfEgAmountKnob, KVValueTexts::signedPercent);
     startAt (vcfEgAmountKnob, snapshot.getVcfEgAmount(), 0.0);
     setupSectionLabel (*this, vcfEgAmountLabel, "VCF EG AMOUNT");
 
-    setupEnvelopeTimeKnob (*this, vcfAttackKnob, 0.00005, 5.0, 0.015, snapshot.getVcfAttack(), 0.0005);
+    setupEnvelopeTimeKnob (*this, vcfAttackKnob, 0.00005, 5.0, 0.015, KVValueTexts::attackTime, snapshot.getVcfAttack(),
+                           0.0005);
     setupSectionLabel (*this, vcfAttackLabel, "VCF ATTACK");
 
-    setupEnvelopeTimeKnob (*this, vcfDecayKnob, 0.001, 8.0, 0.12, snapshot.getVcfDecay(), 0.18);
+    setupEnvelopeTimeKnob (*this, vcfDecayKnob, 0.001, 8.0, 0.12, KVValueTexts::decayTime, snapshot.getVcfDecay(),
+                           0.18);
     setupSectionLabel (*this, vcfDecayLabel, "VCF DECAY");
 
-    setupEnvelopeTimeKnob (*this, vcaAttackKnob, 0.00005, 5.0, 0.015, snapshot.getVcaAttack(), 0.0005);
+    setupEnvelopeTimeKnob (*this, vcaAttackKnob, 0.00005, 5.0, 0.015, KVValueTexts::attackTime, snapshot.getVcaAttack(),
+                           0.0005);
     setupSectionLabel (*this, vcaAttackLabel, "VCA ATTACK");
 
-    setupEnvelopeTimeKnob (*this, vcaDecayKnob, 0.001, 8.0, 0.12, snapshot.getVcaDecay(), 0.24);
+    setupEnvelopeTimeKnob (*this, vcaDecayKnob, 0.001, 8.0, 0.12, KVValueTexts::decayTime, snapshot.getVcaDecay(),
+                           0.24);
     setupSectionLabel (*this, vcaDecayLabel, "DECAY / RING");
 
     // Amplitude stage and output
     setupLevelKnob (*this, vcaLpgBlendKnob);
     vcaLpgBlendKnob.setRange (0.0, 1.0, 0.001);
     vcaLpgBlendKnob.setMouseDragSensitivity (360);
+    showValueAs (vcaLpgBlendKnob, KVValueTexts::blend);
     startAt (vcaLpgBlendKnob, snapshot.getVcaLpgBlend(), 0.0);
     setupSectionLabel (*this, vcaLpgBlendLabel, juce::String (juce::CharPointer_UTF8 ("VCA   \xe2\x86\x94   LPG")));
     vcaLpgBlendLabel.setFont (juce::Font (14.0f, juce::Font::bold));
@@ -192,6 +211,7 @@ void KVQuorbelAudioProcessorEditor::buildVoiceSection()
     setupSectionLabel (*this, lpgMaterialLabel, "MATERIAL");
 
     setupLevelKnob (*this, volumeKnob);
+    showValueAs (volumeKnob, KVValueTexts::percent);
     startAt (volumeKnob, snapshot.getMasterVolume(), 1.0);
     setupSectionLabel (*this, volumeLabel, "VOLUME");
 }

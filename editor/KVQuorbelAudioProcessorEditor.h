@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/KVAnalogKnobLookAndFeel.h"
+#include "controls/KVCompactComboLookAndFeel.h"
 #include "controls/KVDownwardComboLookAndFeel.h"
 #include "controls/KVMetalToggleSwitch.h"
 #include "controls/KVSampleHoldScope.h"
@@ -101,6 +102,8 @@ private:
     KVQuorbelAudioProcessor& audioProcessor;
     juce::Component content;
     KVAnalogKnobLookAndFeel knobLookAndFeel;
+    // The two loop-length boxes are too narrow for the standard arrow zone.
+    KVCompactComboLookAndFeel compactComboLookAndFeel;
     bool isCorrectingSize = false;
 
     juce::ImageComponent makerLogo, productLogo;
