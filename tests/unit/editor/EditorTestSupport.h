@@ -88,3 +88,27 @@ Control& control (juce::Component& editor, const juce::String& componentId)
     return *found;
 }
 } // namespace editor_test
+
+namespace editor_test
+{
+// A temporary HOME, a playing processor and its editor, built fresh for each test.
+class EditorFixture : public testing::Test
+{
+protected:
+    void SetUp() override { openEditor(); }
+
+    void openEditor() { editor = std::make_unique<KVQuorbelAudioProcessorEditor> (playing.processor); }
+
+    template<typename Control>
+    Control& find (const juce::String& componentId)
+    {
+        return control<Control> (*editor, componentId);
+    }
+
+    void tick (int ticks = 1) { playAndTick (playing, *editor, ticks); }
+
+    controls_test::ScopedTemporaryHome home;
+    PlayingProcessor playing;
+    std::unique_ptr<KVQuorbelAudioProcessorEditor> editor;
+};
+} // namespace editor_test
