@@ -1,0 +1,41 @@
+#include "ScreenGrab.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace e2e
+{
+namespace
+{
+// The 8-bit value of the channel that a visual's mask selects.
+std::uint32_t channel (unsigned long pixel, unsigned long mask)
+{
+    if (mask == 0)
+        return 0;
+    int shift = 0;
+    while (((mask >> shift) & 1u) == 0)
+        ++shift;
+    const auto maximum = mask >> shift;
+    return (std::uint32_t) (((pixel & mask) >> shift) * 255u / maximum);
+}
+} // namespace
+
+std::optional<std::uint32_t> grabScreenPixel (int x, int y)
+{
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return std::nullopt;
+
+    XSync (display, False);
+    std::optional<std::uint32_t> colour;
+    if (XImage* image = XGetImage (display, DefaultRootWindow (display), x, y, 1, 1, AllPlanes, ZPixmap))
+    {
+        const auto pixel = XGetPixel (image, 0, 0);
+        colour = (channel (pixel, image->red_mask) << 16) | (channel (pixel, image->green_mask) << 8) |
+                 channel (pixel, image->blue_mask);
+        XDestroyImage (image);
+    }
+    XCloseDisplay (display);
+    return colour;
+}
+} // namespace e2e
