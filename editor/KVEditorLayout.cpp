@@ -339,17 +339,37 @@ void KVQuorbelAudioProcessorEditor::layOutControls()
 
 void KVQuorbelAudioProcessorEditor::paint (juce::Graphics& g)
 {
+    // The panel never changes at a given size, while the meters on it repaint every tick:
+    // it is drawn once per size (and pixel density) and copied from then on.
+    const auto density = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto pictureWidth = juce::roundToInt ((float)getWidth() * density);
+    const auto pictureHeight = juce::roundToInt ((float)getHeight() * density);
+
+    if (pictureWidth <= 0 || pictureHeight <= 0)
+    {
+        g.fillAll (backgroundColour);
+        return;
+    }
+
+    if (panelPicture.getWidth() != pictureWidth || panelPicture.getHeight() != pictureHeight)
+    {
+        panelPicture = juce::Image (juce::Image::RGB, pictureWidth, pictureHeight, false, juce::SoftwareImageType());
+        juce::Graphics pictureGraphics (panelPicture);
+        pictureGraphics.addTransform (juce::AffineTransform::scale (density));
+        paintPanel (pictureGraphics);
+    }
+
+    g.drawImageTransformed (panelPicture, juce::AffineTransform::scale (1.0f / density));
+}
+
+void KVQuorbelAudioProcessorEditor::paintPanel (juce::Graphics& g)
+{
     g.fillAll (backgroundColour);
 
-    // Scan lines are 5 window pixels apart at every size, so they are drawn before the
-    // scaling; only the rows inside the area being repainted are visited.
-    if (getWidth() > 0)
-    {
-        const auto clip = g.getClipBounds();
-        g.setColour (scanLineColour);
-        for (int y = std::max (0, clip.getY() - clip.getY() % 5); y < std::min (getHeight(), clip.getBottom()); y += 5)
-            g.fillRect (0, y, getWidth(), 1);
-    }
+    // Scan lines are 5 window pixels apart at every size, so they are drawn before the scaling.
+    g.setColour (scanLineColour);
+    for (int y = 0; y < getHeight(); y += 5)
+        g.fillRect (0, y, getWidth(), 1);
 
     const juce::Graphics::ScopedSaveState saved (g);
     g.addTransform (contentTransformForSize());

@@ -47,7 +47,8 @@ bool historyHolds (const KVSampleHoldScope::History& history, float value)
     return std::all_of (history.begin(), history.end(), [value] (float v) { return v == value; });
 }
 
-constexpr float glowRepaintThreshold = 0.002f;
+// A hundredth of the glow range moves the valve's brightest layers by about two steps of 255.
+constexpr float glowRepaintThreshold = 0.01f;
 constexpr int rhythmLedHoldTicks = 3;
 } // namespace
 
@@ -87,9 +88,11 @@ void KVQuorbelAudioProcessorEditor::refreshControlsFromProcessor()
     lpgMaterialBox.syncFromParameter (snapshot.getLpgMaterial() + 1);
     set (volumeKnob, snapshot.getMasterVolume());
 
+    // Under DAW sync PLAY shows the host's transport (set by the timer), not the manual
+    // switch: setting both on every tick would flip the button twice per tick.
     const auto dawSync = snapshot.getDawSync();
     set (dawSyncToggle, dawSync);
-    set (playButton, snapshot.getManualPlay());
+    set (playButton, dawSync ? snapshot.getHostPlaying() : snapshot.getManualPlay());
     if (!dawSync)
         set (tempoKnob, snapshot.getManualTempo());
     seqOctaveBox.syncFromParameter (snapshot.getSeqOctaveRange() + 1);
@@ -197,6 +200,7 @@ void KVQuorbelAudioProcessorEditor::timerCallback()
     const auto& snapshot = audioProcessor.getSnapshot();
 
     refreshControlsFromProcessor();
+    updateTooltipWindow();
 
     // The glow approaches the output meter by 0.36 of the distance per tick. A change too
     // small to see is not repainted, but it is carried, so a slow drift still shows.

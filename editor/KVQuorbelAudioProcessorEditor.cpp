@@ -183,12 +183,11 @@ KVQuorbelAudioProcessorEditor::KVQuorbelAudioProcessorEditor (KVQuorbelAudioProc
     content.addAndMakeVisible (productLogo);
     content.addAndMakeVisible (aboutButton);
 
-    // The corner resizer and the tooltips belong to the window, not to the scaled canvas.
+    // The corner resizer belongs to the window, not to the scaled canvas.
     setResizable (true, true);
     setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
     if (auto* constrainer = getConstrainer())
         constrainer->setFixedAspectRatio ((double)designWidth / (double)designHeight);
-    addChildComponent (tooltipWindow);
 
     resized();
     content.repaint();
@@ -471,6 +470,24 @@ void KVQuorbelAudioProcessorEditor::reportCorrectedSizeToParent()
                 if (auto* parent = safeThis->getParentComponent())
                     parent->childBoundsChanged (safeThis.getComponent());
         });
+}
+
+void KVQuorbelAudioProcessorEditor::updateTooltipWindow()
+{
+    // The component the mouse was last seen over: unlike isMouseOver, no round trip to the
+    // window system on every tick.
+    const auto* underMouse = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+    const auto mouseIsOver = underMouse == this || isParentOf (underMouse);
+
+    if (mouseIsOver && tooltipWindow == nullptr)
+    {
+        tooltipWindow = std::make_unique<juce::TooltipWindow>();
+        addChildComponent (*tooltipWindow);
+    }
+    else if (!mouseIsOver && tooltipWindow != nullptr)
+    {
+        tooltipWindow.reset();
+    }
 }
 
 void KVQuorbelAudioProcessorEditor::mouseUp (const juce::MouseEvent& event)

@@ -86,12 +86,16 @@ private:
     std::vector<Placement> designBounds();
     std::vector<juce::Component*> hiddenControls();
     void layOutControls();
+    // The painted panel under the controls: background, header, section panels and captions.
+    void paintPanel (juce::Graphics& g);
 
     void updatePitchRangeLabel();
     void updateVelocityRangeLabel();
 
     // Hands the snapped size to the parent after a correction made inside the parent's own resize.
     void reportCorrectedSizeToParent();
+
+    void updateTooltipWindow();
 
     template<typename Control>
     using Row = std::array<Control, 8>;
@@ -246,8 +250,13 @@ private:
     // The valve's glow as last painted; smaller changes than a visible step are not repainted.
     float paintedGlowLevel = 0.0f;
 
-    // Hover help for the controls' tooltips; a child of the editor, so it is never scaled.
-    juce::TooltipWindow tooltipWindow;
+    // The panel as last painted, at the window's size in physical pixels.
+    juce::Image panelPicture;
+
+    // Hover help for the controls' tooltips, a child of the editor so it is never scaled. It
+    // exists only while the mouse is over the window: an idle tooltip window polls the mouse
+    // several times a second, which would cost as much as the whole refresh.
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     LinkOpener openLink;
     int layoutPassCount = 0;
 

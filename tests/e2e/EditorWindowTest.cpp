@@ -3,7 +3,7 @@
 // by the host through the view's size negotiation, and closed. Needs a display (xvfb-run).
 
 #include "E2ETestSupport.h"
-#include "ScreenGrab.h"
+#include "support/XScreen.h"
 
 namespace
 {
@@ -76,7 +76,7 @@ TEST (EditorWindow, OpensInARealWindowFollowsHostResizesToSnappedSizesAndClosesC
 
     // The panel's background in the left margin, on a row between two scan lines.
     runMessageLoop (300);
-    const auto pixel = e2e::grabScreenPixel (origin.x + 3, origin.y + 301);
+    const auto pixel = XScreen::grabPixel (origin.x + 3, origin.y + 301);
     ASSERT_TRUE (pixel.has_value());
     const auto colour = juce::Colour ((juce::uint32) (0xff000000u | *pixel));
     EXPECT_NEAR (colour.getRed(), 0x0a, 2) << colour.toDisplayString (false);

@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 #include "editor/KVUiSettings.h"
+#include "support/XScreen.h"
 
 namespace
 {
@@ -184,4 +185,47 @@ TEST_F (EditorFrame, OnlyALeftClickReleasedOnTheMakerLogoOpensTheMakersAddress)
 
     EXPECT_EQ (editor_test::findControl (*editor, "makerLogo")->getMouseCursor(),
                juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+}
+
+TEST_F (EditorFrame, HoverHelpShowsWhileTheMouseIsOverTheWindow)
+{
+    if (!controls_test::hasDisplay())
+        GTEST_SKIP() << "needs a display for the pointer";
+
+    const auto tooltipWindow = [this]() -> juce::TooltipWindow*
+    {
+        for (auto* child : editor->getChildren())
+            if (auto* window = dynamic_cast<juce::TooltipWindow*> (child))
+                return window;
+        return nullptr;
+    };
+    const auto pointAtScreen = [] (juce::Point<int> onScreen)
+    {
+        XScreen::movePointerTo (onScreen.x, onScreen.y);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    };
+    const auto pointAt = [&] (juce::Point<int> local) { pointAtScreen (editor->localPointToGlobal (local)); };
+    // The bottom left of the screen, below every window here.
+    const juce::Point<int> elsewhere (10, 1190);
+
+    // Away from where other test programs, which may run alongside, put their windows; ABOUT
+    // stays on the screen.
+    editor->setTopLeftPosition (1000, 1000);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    pointAtScreen (elsewhere);
+    editor->timerCallback();
+    EXPECT_EQ (tooltipWindow(), nullptr) << "no tooltip window while the mouse is elsewhere";
+
+    // Resting on ABOUT: after the tooltip delay its tip shows (to the active application only).
+    editor->toFront (true);
+    pointAt (centreOf (*editor, "aboutButton").toInt());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
+    ASSERT_NE (tooltipWindow(), nullptr);
+    EXPECT_TRUE (tooltipWindow()->isVisible());
+    EXPECT_EQ (tooltipWindow()->getTipFor (*editor_test::findControl (*editor, "aboutButton")), "About ORNEX");
+
+    pointAtScreen (elsewhere);
+    editor->timerCallback();
+    EXPECT_EQ (tooltipWindow(), nullptr);
 }

@@ -103,22 +103,22 @@ TEST_F (EditorLayout, ControlsThatTheWindowNeverShowsHaveNoParent)
         EXPECT_EQ (editor_test::findControl (*editor, id), nullptr) << id;
 }
 
-TEST_F (EditorLayout, TheCornerResizerAndTheTooltipWindowBelongToTheWindowUnscaled)
+TEST_F (EditorLayout, TheCornerResizerBelongsToTheWindowUnscaledInFrontOfTheCanvas)
 {
     editor->setSize (1279, 1000);
 
-    int resizers = 0, tooltipWindows = 0;
+    int resizers = 0;
     for (auto* child : editor->getChildren())
     {
         if (dynamic_cast<juce::ResizableCornerComponent*> (child) != nullptr)
         {
             ++resizers;
             EXPECT_TRUE (child->getTransform().isIdentity());
-            EXPECT_GT (editor->getIndexOfChildComponent (child), editor->getIndexOfChildComponent (&canvasOf (*editor)))
-                << "the resizer is in front of the canvas";
+            EXPECT_GT (editor->getIndexOfChildComponent (child),
+                       editor->getIndexOfChildComponent (&canvasOf (*editor)));
+            EXPECT_EQ (child->getRight(), 1279);
+            EXPECT_EQ (child->getBottom(), 1000);
         }
-        tooltipWindows += dynamic_cast<juce::TooltipWindow*> (child) != nullptr ? 1 : 0;
     }
     EXPECT_EQ (resizers, 1);
-    EXPECT_EQ (tooltipWindows, 1);
 }

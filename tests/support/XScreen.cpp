@@ -1,9 +1,9 @@
-#include "ScreenGrab.h"
+#include "XScreen.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-namespace e2e
+namespace XScreen
 {
 namespace
 {
@@ -20,7 +20,7 @@ std::uint32_t channel (unsigned long pixel, unsigned long mask)
 }
 } // namespace
 
-std::optional<std::uint32_t> grabScreenPixel (int x, int y)
+std::optional<std::uint32_t> grabPixel (int x, int y)
 {
     Display* display = XOpenDisplay (nullptr);
     if (display == nullptr)
@@ -38,4 +38,16 @@ std::optional<std::uint32_t> grabScreenPixel (int x, int y)
     XCloseDisplay (display);
     return colour;
 }
-} // namespace e2e
+
+bool movePointerTo (int x, int y)
+{
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+
+    XWarpPointer (display, None, DefaultRootWindow (display), 0, 0, 0, 0, x, y);
+    XSync (display, False);
+    XCloseDisplay (display);
+    return true;
+}
+} // namespace XScreen
