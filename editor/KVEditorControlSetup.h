@@ -59,6 +59,23 @@ inline void showRange (juce::Slider& slider, int minimum, int maximum)
     slider.setMinAndMaxValues (minimum, maximum, juce::dontSendNotification);
 }
 
+// The loop length (8, 4, 3 or 2 steps) that a loop-length box's item stands for; no item
+// or any other id reads as 8.
+inline int loopLengthFromItemId (int id)
+{
+    switch (id)
+    {
+    case 2:
+        return 4;
+    case 3:
+        return 3;
+    case 4:
+        return 2;
+    default:
+        return 8;
+    }
+}
+
 // The loop-length box lists 8, 4, 3 and 2 steps; any other length shows as 8.
 inline int loopLengthToItemId (int steps)
 {

@@ -92,6 +92,24 @@ private:
     void updatePitchRangeLabel();
     void updateVelocityRangeLabel();
 
+    // The way from a control to the processor: the value is stored into the snapshot (its
+    // setter clamps it), then the parameter is set by id inside a host change gesture.
+    void sendToHost (KVParam row, int index, float value);
+    void bindKnob (juce::Slider& knob, KVParam row, void (KVParameterSnapshot::*store) (float));
+    void bindKnob (juce::Slider& knob, KVParam row, int index, void (KVParameterSnapshot::*store) (int, float));
+    // A box over a choice parameter: item id - 1 is the choice index, sent as it is, or
+    // limited to 0..lastIndexSent when that is given.
+    void bindChoiceBox (juce::ComboBox& box, KVParam row, void (KVParameterSnapshot::*store) (int),
+                        int lastIndexSent = -1);
+    void bindToggle (juce::Button& button, KVParam row, void (KVParameterSnapshot::*store) (bool));
+    void bindToggle (juce::Button& button, KVParam row, int index, void (KVParameterSnapshot::*store) (int, bool));
+
+    // The actions behind RESET ALL and the two RANDOM buttons.
+    void resetAll();
+    void randomizePitchSteps();
+    void randomizeVelocitySteps();
+    void onRangeSliderChanged (juce::Slider& slider, bool dragEnded);
+
     // Hands the snapped size to the parent after a correction made inside the parent's own resize.
     void reportCorrectedSizeToParent();
 
