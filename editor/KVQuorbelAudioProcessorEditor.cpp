@@ -9,9 +9,6 @@
 
 namespace
 {
-constexpr float designAspectRatio =
-    (float)KVQuorbelAudioProcessorEditor::designWidth / (float)KVQuorbelAudioProcessorEditor::designHeight;
-
 // The largest scale at which the whole design fits the size; single precision, as the
 // size correction and the painting must agree to the pixel.
 float designScaleFor (int width, int height)
@@ -42,6 +39,7 @@ void nameControl (std::array<Control, N>& row, const char* name)
         row[i].setComponentID (juce::String (name) + "[" + juce::String ((int)i) + "]");
 }
 
+// A knob with its text box below it, as every set-up below starts.
 void setupKnob (juce::Slider& knob, int textBoxWidth)
 {
     KVEditorControlSetup::setupRotaryKnob (knob, textBoxWidth, 17);

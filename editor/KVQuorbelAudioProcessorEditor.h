@@ -22,10 +22,10 @@
 // The plug-in's window. Every control lives in `content`, a fixed 1760 x 1376 design
 // canvas scaled uniformly to the window, so layout and painting work in design pixels
 // at every size. The window keeps the design's aspect ratio between half and twice the
-// design size and remembers its width in the UI settings file. Controls write to the
-// processor only through its set-by-id functions; a 50 ms timer reads the processor's
-// snapshot back into them without notification, so nothing the editor shows is ever
-// echoed to the host. The editor keeps no patch state of its own.
+// design size and remembers its width in the UI settings file. A control the user moves
+// stores its value into the processor's snapshot and sets its parameter by id; a 50 ms
+// timer reads the snapshot back into every control without notification, so nothing
+// the refresh shows is echoed to the host. The editor keeps no patch state of its own.
 class KVQuorbelAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
@@ -60,15 +60,8 @@ public:
     void timerCallback() override;
 
 private:
-    friend void setupSectionLabel (KVQuorbelAudioProcessorEditor&, juce::Label&, const juce::String&);
+    // The knob style hands out the editor's knob look-and-feel.
     friend void applyKnobStyle (KVQuorbelAudioProcessorEditor&, juce::Slider&);
-    friend void setupTuneKnob (KVQuorbelAudioProcessorEditor&, juce::Slider&);
-    friend void setupLevelKnob (KVQuorbelAudioProcessorEditor&, juce::Slider&);
-    friend void setupTimeKnob (KVQuorbelAudioProcessorEditor&, juce::Slider&);
-    friend void setupFilterKnob (KVQuorbelAudioProcessorEditor&, juce::Slider&);
-    friend void setupDivisionKnob (KVQuorbelAudioProcessorEditor&, juce::Slider&);
-    friend void setupStepKnob (KVQuorbelAudioProcessorEditor&, juce::Slider&);
-    friend void addWaveItems (KVQuorbelAudioProcessorEditor&, juce::ComboBox&);
 
     // Construction, one section per file.
     void buildPresetRow();
