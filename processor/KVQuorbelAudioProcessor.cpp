@@ -1,4 +1,5 @@
 #include "processor/KVQuorbelAudioProcessor.h"
+#include "editor/KVQuorbelAudioProcessorEditor.h"
 #include "processor/KVProcessorState.h"
 
 #include <limits>
@@ -17,6 +18,11 @@ KVQuorbelAudioProcessor::~KVQuorbelAudioProcessor() = default;
 double KVQuorbelAudioProcessor::getTailLengthSeconds() const
 {
     return std::numeric_limits<double>::infinity();
+}
+
+juce::AudioProcessorEditor* KVQuorbelAudioProcessor::createEditor()
+{
+    return new KVQuorbelAudioProcessorEditor (*this);
 }
 
 void KVQuorbelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

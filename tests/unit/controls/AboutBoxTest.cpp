@@ -1,4 +1,4 @@
-#include "ControlTestSupport.h"
+#include "support/ControlTestSupport.h"
 #include "editor/KVAboutBox.h"
 #include "editor/KVDialogTheme.h"
 

@@ -1,4 +1,4 @@
-#include "ControlTestSupport.h"
+#include "support/ControlTestSupport.h"
 #include "controls/KVAnalogKnobLookAndFeel.h"
 
 #include <cmath>

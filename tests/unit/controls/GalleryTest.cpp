@@ -3,7 +3,7 @@
 //   ctest --test-dir build -R '^controls\.Gallery\.'
 // then open build/control-gallery/. Nothing here is compared against stored images.
 
-#include "ControlTestSupport.h"
+#include "support/ControlTestSupport.h"
 #include "controls/KVAnalogKnobLookAndFeel.h"
 #include "controls/KVDownwardComboLookAndFeel.h"
 #include "controls/KVMetalToggleSwitch.h"
@@ -42,14 +42,6 @@ juce::Image onPanel (juce::Component& component, float scale = galleryScale)
 juce::File galleryFolder()
 {
     return juce::File (ORNEX_CONTROL_GALLERY_DIR);
-}
-
-bool writePng (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat png;
-    return out.openedOk() && png.writeImageToStream (image, out) && (out.flush(), out.getStatus().wasOk());
 }
 
 // Every picture in a labelled grid, for a look at everything at once.
@@ -208,7 +200,7 @@ TEST (Gallery, RendersEveryControlToPng)
     {
         const auto file = folder.getChildFile (picture.name + ".png");
         ASSERT_TRUE (picture.image.isValid()) << picture.name;
-        ASSERT_TRUE (writePng (picture.image, file)) << file.getFullPathName();
+        ASSERT_TRUE (controls_test::writePng (picture.image, file)) << file.getFullPathName();
 
         const auto readBack = juce::ImageFileFormat::loadFrom (file);
         EXPECT_EQ (readBack.getBounds(), picture.image.getBounds()) << picture.name;

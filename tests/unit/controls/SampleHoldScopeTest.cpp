@@ -1,4 +1,4 @@
-#include "ControlTestSupport.h"
+#include "support/ControlTestSupport.h"
 #include "controls/KVSampleHoldScope.h"
 
 #include <limits>

@@ -1,4 +1,4 @@
-#include "ControlTestSupport.h"
+#include "support/ControlTestSupport.h"
 #include "controls/KVDownwardComboLookAndFeel.h"
 #include "controls/KVSingleClickComboBox.h"
 

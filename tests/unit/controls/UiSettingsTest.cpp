@@ -1,4 +1,4 @@
-#include "ControlTestSupport.h"
+#include "support/ControlTestSupport.h"
 #include "editor/KVUiSettings.h"
 #include "platform/KVShellFolders.h"
 

@@ -57,7 +57,7 @@ TEST (ProcessorConstruction, PresentsItselfAsAMidiInstrumentWithOneProgram)
     EXPECT_FALSE (processor.isMidiEffect());
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_TRUE (processor.getProgramName (0).isEmpty());
+    EXPECT_EQ (processor.getProgramName (0), "Default");
     EXPECT_TRUE (processor.getProgramName (5).isEmpty());
 }
 

@@ -29,4 +29,7 @@ juce::Colour linearGradientAt (juce::Point<float> from, juce::Point<float> to,
                                std::initializer_list<std::pair<float, juce::Colour>> stops, juce::Point<float> at);
 
 bool hasDisplay();
+
+// Writes the image as a PNG file, replacing the file; false when anything fails.
+bool writePng (const juce::Image& image, const juce::File& file);
 } // namespace controls_test

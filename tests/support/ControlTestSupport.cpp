@@ -1,4 +1,4 @@
-#include "ControlTestSupport.h"
+#include "support/ControlTestSupport.h"
 #include "controls/KVTypeface.h"
 
 #include <cstdlib>
@@ -105,5 +105,13 @@ bool hasDisplay()
 {
     const char* display = std::getenv ("DISPLAY");
     return display != nullptr && display[0] != 0;
+}
+
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+    return out.openedOk() && png.writeImageToStream (image, out) && (out.flush(), out.getStatus().wasOk());
 }
 } // namespace controls_test

@@ -1,0 +1,564 @@
+#include "editor/KVQuorbelAudioProcessorEditor.h"
+#include "controls/KVTypeface.h"
+#include "editor/KVAboutBox.h"
+#include "editor/KVEditorControlSetup.h"
+#include "editor/KVDialogTheme.h"
+#include "editor/KVUiSettings.h"
+
+#include <OrnexLogos.h>
+
+namespace
+{
+// The largest scale at which the whole design fits the size; single precision, as the
+// size correction and the painting must agree to the pixel.
+float designScaleFor (int width, int height)
+{
+    return std::min ((float)height / (float)KVQuorbelAudioProcessorEditor::designHeight,
+                     (float)width / (float)KVQuorbelAudioProcessorEditor::designWidth);
+}
+
+juce::Image decodeLogo (const char* data, int size)
+{
+    return juce::ImageFileFormat::loadFrom (data, (size_t)size);
+}
+
+void openInDefaultBrowser (const juce::URL& url)
+{
+    url.launchInDefaultBrowser();
+}
+
+void nameControl (juce::Component& component, const char* name)
+{
+    component.setComponentID (name);
+}
+
+template<typename Control, std::size_t N>
+void nameControl (std::array<Control, N>& row, const char* name)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        row[i].setComponentID (juce::String (name) + "[" + juce::String ((int)i) + "]");
+}
+
+// A knob with its text box below it, as every set-up below starts.
+void setupKnob (juce::Slider& knob, int textBoxWidth)
+{
+    KVEditorControlSetup::setupRotaryKnob (knob, textBoxWidth, 17);
+}
+} // namespace
+
+//======================================================================================
+// Common control styles
+
+void setupSectionLabel (KVQuorbelAudioProcessorEditor& editor, juce::Label& label, const juce::String& text)
+{
+    label.setText (text, juce::dontSendNotification);
+    label.setJustificationType (juce::Justification::centred);
+    label.setFont (juce::Font (10.5f, juce::Font::plain));
+    editor.addAndMakeVisible (label);
+}
+
+void applyKnobStyle (KVQuorbelAudioProcessorEditor& editor, juce::Slider& knob)
+{
+    if (&knob.getLookAndFeel() != &editor.knobLookAndFeel)
+        knob.setLookAndFeel (&editor.knobLookAndFeel);
+
+    knob.setRotaryParameters (1.25f * juce::MathConstants<float>::pi, 2.75f * juce::MathConstants<float>::pi, true);
+    knob.setMouseDragSensitivity (300);
+    knob.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffe8e9ea));
+    knob.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
+    knob.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+    knob.setColour (juce::Slider::textBoxHighlightColourId, KVThemeColours::accent.withAlpha (0.45f));
+}
+
+void setupTuneKnob (KVQuorbelAudioProcessorEditor& editor, juce::Slider& knob)
+{
+    setupKnob (knob, 66);
+    knob.setRange (-60.0, 60.0, 1.0);
+    knob.setNumDecimalPlacesToDisplay (0);
+    knob.setTextValueSuffix (" st");
+    applyKnobStyle (editor, knob);
+    editor.addAndMakeVisible (knob);
+}
+
+void setupLevelKnob (KVQuorbelAudioProcessorEditor& editor, juce::Slider& knob)
+{
+    setupKnob (knob, 62);
+    knob.setRange (0.0, 1.0, 0.01);
+    applyKnobStyle (editor, knob);
+    editor.addAndMakeVisible (knob);
+}
+
+void setupTimeKnob (KVQuorbelAudioProcessorEditor& editor, juce::Slider& knob)
+{
+    setupKnob (knob, 80);
+    applyKnobStyle (editor, knob);
+    knob.setMouseDragSensitivity (420);
+    editor.addAndMakeVisible (knob);
+}
+
+void setupFilterKnob (KVQuorbelAudioProcessorEditor& editor, juce::Slider& knob)
+{
+    setupKnob (knob, 82);
+    applyKnobStyle (editor, knob);
+    editor.addAndMakeVisible (knob);
+}
+
+void setupDivisionKnob (KVQuorbelAudioProcessorEditor& editor, juce::Slider& knob)
+{
+    setupKnob (knob, 58);
+    knob.setRange (1.0, 16.0, 1.0);
+    knob.setNumDecimalPlacesToDisplay (0);
+    applyKnobStyle (editor, knob);
+    editor.addAndMakeVisible (knob);
+}
+
+void setupStepKnob (KVQuorbelAudioProcessorEditor& editor, juce::Slider& knob)
+{
+    setupKnob (knob, 58);
+    knob.setRange (-1.0, 1.0, 1.0 / 60.0);
+    knob.setNumDecimalPlacesToDisplay (0);
+    applyKnobStyle (editor, knob);
+    editor.addAndMakeVisible (knob);
+}
+
+void addWaveItems (KVQuorbelAudioProcessorEditor& editor, juce::ComboBox& box)
+{
+    box.addItem ("TRIANGLE", 1);
+    box.addItem ("SQUARE", 2);
+    box.addItem ("SAW", 3);
+    editor.addAndMakeVisible (box);
+}
+
+//======================================================================================
+// Construction and destruction
+
+KVQuorbelAudioProcessorEditor::KVQuorbelAudioProcessorEditor (KVQuorbelAudioProcessor& processor)
+    : juce::AudioProcessorEditor (processor)
+    , audioProcessor (processor)
+    , openLink (openInDefaultBrowser)
+{
+    // Before any text is measured, so every label is set in the same face on every machine.
+    KVTypeface::pinDefaultSansSerif();
+
+    const auto width = KVUiSettings::loadSavedEditorWidth();
+    setSize (width, juce::roundToInt ((float)width * (float)designHeight / (float)designWidth));
+    setOpaque (true);
+
+    buildPresetRow();
+    buildVoiceSection();
+    buildClockAndSequencerSection();
+    buildTriggerAndSampleHoldSection();
+    buildStepCounters();
+    buildRhythmAndPatchBaySection();
+    nameControls();
+
+    // So the first tick lights no rhythm LED for pulses counted before the window opened.
+    const auto& snapshot = audioProcessor.getSnapshot();
+    for (int i = 0; i < 8; ++i)
+        lastPulseCounts[(size_t)i] = snapshot.getRhythmPulseCount (i);
+
+    for (auto* child : getChildren())
+    {
+        if (auto* slider = dynamic_cast<juce::Slider*> (child))
+        {
+            slider->setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
+            slider->setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+        }
+    }
+
+    moveChildrenIntoContent();
+    loadLogos();
+
+    makerLogo.setInterceptsMouseClicks (true, false);
+    makerLogo.addMouseListener (this, false);
+    makerLogo.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    makerLogo.setTooltip (juce::URL (ORNEX_MAKER_URL).getDomain());
+
+    aboutButton.setTooltip ("About ORNEX");
+    aboutButton.onClick = [] { showAboutBox(); };
+
+    content.addAndMakeVisible (makerLogo);
+    content.addAndMakeVisible (productLogo);
+    content.addAndMakeVisible (aboutButton);
+
+    // The corner resizer belongs to the window, not to the scaled canvas.
+    setResizable (true, true);
+    setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+    if (auto* constrainer = getConstrainer())
+        constrainer->setFixedAspectRatio ((double)designWidth / (double)designHeight);
+
+    resized();
+    content.repaint();
+    repaint();
+    startTimer (refreshIntervalMs);
+}
+
+KVQuorbelAudioProcessorEditor::~KVQuorbelAudioProcessorEditor()
+{
+    KVUiSettings::saveEditorWidth (getWidth());
+    stopTimer();
+
+    if (&userPresetBox.getLookAndFeel() == &downwardComboLookAndFeel)
+        userPresetBox.setLookAndFeel (nullptr);
+
+    makerLogo.removeMouseListener (this);
+}
+
+void KVQuorbelAudioProcessorEditor::moveChildrenIntoContent()
+{
+    const auto children = getChildren();
+
+    addAndMakeVisible (content);
+    content.setBounds (0, 0, designWidth, designHeight);
+    content.setInterceptsMouseClicks (false, true);
+
+    // In child order, so the stacking order stays the same. The layout hides again what must not show.
+    for (auto* child : children)
+    {
+        child->setVisible (true);
+        content.addAndMakeVisible (child);
+    }
+}
+
+void KVQuorbelAudioProcessorEditor::loadLogos()
+{
+    // A logo that fails to decode leaves its component empty.
+    const auto placement = juce::RectanglePlacement (juce::RectanglePlacement::centred);
+    makerLogo.setImage (decodeLogo (OrnexLogos::makerlogo_png, OrnexLogos::makerlogo_pngSize), placement);
+    productLogo.setImage (decodeLogo (OrnexLogos::titlelogo_png, OrnexLogos::titlelogo_pngSize), placement);
+}
+
+void KVQuorbelAudioProcessorEditor::nameControls()
+{
+    // Each control's component id is its member name, so tests and tools can find it.
+#define KV_NAME(member) nameControl (member, #member)
+    KV_NAME (makerLogo);
+    KV_NAME (productLogo);
+    KV_NAME (aboutButton);
+    KV_NAME (factoryPresetBox);
+    KV_NAME (userPresetBox);
+    KV_NAME (previousPresetButton);
+    KV_NAME (nextPresetButton);
+    KV_NAME (savePresetButton);
+    KV_NAME (saveAsPresetButton);
+    KV_NAME (deletePresetButton);
+
+    KV_NAME (rootBox);
+    KV_NAME (rootLabel);
+    KV_NAME (scaleBox);
+    KV_NAME (scaleLabel);
+    KV_NAME (vco1WaveBox);
+    KV_NAME (vco1TuneKnob);
+    KV_NAME (vco1OctaveDownButton);
+    KV_NAME (vco1OctaveUpButton);
+    KV_NAME (vco1LevelKnob);
+    KV_NAME (vco1EgDecayKnob);
+    KV_NAME (vco1EgAmountKnob);
+    KV_NAME (reservedKnob);
+    KV_NAME (noiseLevelKnob);
+    KV_NAME (vco1WaveLabel);
+    KV_NAME (vco1TuneLabel);
+    KV_NAME (vco1LevelLabel);
+    KV_NAME (vco1EgDecayLabel);
+    KV_NAME (vco1EgAmountLabel);
+    KV_NAME (reservedLabel);
+    KV_NAME (noiseLevelLabel);
+
+    KV_NAME (vco2WaveBox);
+    KV_NAME (vco2TuneKnob);
+    KV_NAME (vco2OctaveDownButton);
+    KV_NAME (vco2OctaveUpButton);
+    KV_NAME (vco2LevelKnob);
+    KV_NAME (vco2EgDecayKnob);
+    KV_NAME (vco2EgAmountKnob);
+    KV_NAME (hardSyncKnob);
+    KV_NAME (fmAmountKnob);
+    KV_NAME (vco2WaveLabel);
+    KV_NAME (vco2TuneLabel);
+    KV_NAME (vco2LevelLabel);
+    KV_NAME (vco2EgDecayLabel);
+    KV_NAME (vco2EgAmountLabel);
+    KV_NAME (hardSyncLabel);
+    KV_NAME (fmAmountLabel);
+    KV_NAME (hardSyncSwitch);
+
+    KV_NAME (cutoffKnob);
+    KV_NAME (resonanceKnob);
+    KV_NAME (driveKnob);
+    KV_NAME (tubeGainKnob);
+    KV_NAME (tubeGlow);
+    KV_NAME (cutoffLabel);
+    KV_NAME (resonanceLabel);
+    KV_NAME (driveLabel);
+    KV_NAME (tubeGainLabel);
+    KV_NAME (vcfEgAmountKnob);
+    KV_NAME (vcfAttackKnob);
+    KV_NAME (vcfDecayKnob);
+    KV_NAME (vcaAttackKnob);
+    KV_NAME (vcaDecayKnob);
+    KV_NAME (vcfEgAmountLabel);
+    KV_NAME (vcfAttackLabel);
+    KV_NAME (vcfDecayLabel);
+    KV_NAME (vcaAttackLabel);
+    KV_NAME (vcaDecayLabel);
+    KV_NAME (volumeKnob);
+    KV_NAME (volumeLabel);
+
+    KV_NAME (dawSyncToggle);
+    KV_NAME (hostStatusLabel);
+    KV_NAME (playButton);
+    KV_NAME (resetAllButton);
+    KV_NAME (seq1NextButton);
+    KV_NAME (seq2NextButton);
+    KV_NAME (tempoKnob);
+    KV_NAME (tempoLabel);
+    KV_NAME (seqOctaveBox);
+    KV_NAME (seqOctaveLabel);
+    KV_NAME (pitchRouteBox);
+    KV_NAME (pitchRouteLabel);
+    KV_NAME (pitchRangeSlider);
+    KV_NAME (pitchRangeLabel);
+    KV_NAME (pitchRangeValueLabel);
+    KV_NAME (randomPitchButton);
+    KV_NAME (velocityRangeSlider);
+    KV_NAME (velocityRangeLabel);
+    KV_NAME (velocityRangeValueLabel);
+    KV_NAME (randomVelocityButton);
+    KV_NAME (seq1AssignLabel);
+    KV_NAME (seq1AssignOscToggle);
+    KV_NAME (seq1AssignSub1Toggle);
+    KV_NAME (seq1AssignSub2Toggle);
+    KV_NAME (seq2AssignLabel);
+    KV_NAME (seq2AssignOscToggle);
+    KV_NAME (seq2AssignSub1Toggle);
+    KV_NAME (seq2AssignSub2Toggle);
+    KV_NAME (pitchStepKnobs);
+    KV_NAME (velocityStepKnobs);
+    KV_NAME (pitchStepLabels);
+    KV_NAME (velocityStepLabels);
+    KV_NAME (seq1StepLeds);
+    KV_NAME (seq2StepLeds);
+    KV_NAME (seq1LengthBox);
+    KV_NAME (seq1LengthLabel);
+    KV_NAME (seq2LengthBox);
+    KV_NAME (seq2LengthLabel);
+    KV_NAME (seq1DirectionBox);
+    KV_NAME (seq1DirectionLabel);
+    KV_NAME (stepProbabilityKnobs);
+    KV_NAME (stepRatchetBoxes);
+    KV_NAME (stepSlideButtons);
+    KV_NAME (probabilityLabel);
+    KV_NAME (ratchetLabel);
+    KV_NAME (slideLabel);
+
+    KV_NAME (repeatButton);
+    KV_NAME (repeatRateBox);
+    KV_NAME (repeatRateLabel);
+    KV_NAME (burstButton);
+    KV_NAME (burstCountKnob);
+    KV_NAME (burstCountLabel);
+    KV_NAME (burstRateBox);
+    KV_NAME (burstRateLabel);
+    KV_NAME (flamButton);
+    KV_NAME (flamTimeKnob);
+    KV_NAME (flamTimeLabel);
+    KV_NAME (flamLevelKnob);
+    KV_NAME (flamLevelLabel);
+    KV_NAME (echoButton);
+    KV_NAME (echoTimeBox);
+    KV_NAME (echoTimeLabel);
+    KV_NAME (echoFeedbackKnob);
+    KV_NAME (echoFeedbackLabel);
+    KV_NAME (sh1RateKnob);
+    KV_NAME (sh1RateLabel);
+    KV_NAME (sh1SyncButton);
+    KV_NAME (sh1LoopButton);
+    KV_NAME (sh1LoopLengthBox);
+    KV_NAME (sh1SlewKnob);
+    KV_NAME (sh1SlewLabel);
+    KV_NAME (sh1Led);
+    KV_NAME (sh2RateKnob);
+    KV_NAME (sh2RateLabel);
+    KV_NAME (sh2SyncButton);
+    KV_NAME (sh2LoopButton);
+    KV_NAME (sh2LoopLengthBox);
+    KV_NAME (sh2SlewKnob);
+    KV_NAME (sh2SlewLabel);
+    KV_NAME (sh2Led);
+    KV_NAME (sampleHoldScope);
+
+    KV_NAME (vcaLpgBlendKnob);
+    KV_NAME (vcaLpgBlendLabel);
+    KV_NAME (lpgMaterialBox);
+    KV_NAME (lpgMaterialLabel);
+    KV_NAME (seq2DirectionBox);
+    KV_NAME (seq2DirectionLabel);
+
+    KV_NAME (rhythmDivisionKnobs);
+    KV_NAME (rhythmLabels);
+    KV_NAME (rhythmLeds);
+    KV_NAME (rhythmToSeq1Buttons);
+    KV_NAME (rhythmToSeq2Buttons);
+    KV_NAME (patchBayCaption);
+    KV_NAME (patchLabels);
+    KV_NAME (patchSourceBoxes);
+    KV_NAME (patchDestinationBoxes);
+    KV_NAME (patchAmountKnobs);
+    KV_NAME (seq1ActiveLabel);
+    KV_NAME (seq2ActiveLabel);
+#undef KV_NAME
+}
+
+//======================================================================================
+// From the controls to the processor
+
+void KVQuorbelAudioProcessorEditor::sendToHost (KVParam row, int index, float value)
+{
+    audioProcessor.setParameterById (KVQuorbelAudioProcessor::parameterId ({row, index}), value);
+}
+
+void KVQuorbelAudioProcessorEditor::bindKnob (juce::Slider& knob, KVParam row,
+                                              void (KVParameterSnapshot::*store) (float))
+{
+    knob.onValueChange = [this, &knob, row, store]
+    {
+        const auto value = (float)knob.getValue();
+        (audioProcessor.getSnapshot().*store) (value);
+        sendToHost (row, 0, value);
+    };
+}
+
+void KVQuorbelAudioProcessorEditor::bindKnob (juce::Slider& knob, KVParam row, int index,
+                                              void (KVParameterSnapshot::*store) (int, float))
+{
+    knob.onValueChange = [this, &knob, row, index, store]
+    {
+        const auto value = (float)knob.getValue();
+        (audioProcessor.getSnapshot().*store) (index, value);
+        sendToHost (row, index, value);
+    };
+}
+
+void KVQuorbelAudioProcessorEditor::bindChoiceBox (juce::ComboBox& box, KVParam row,
+                                                   void (KVParameterSnapshot::*store) (int), int lastIndexSent)
+{
+    // No selection reads as id 0: the snapshot clamps -1 to the first choice, as does the parameter.
+    box.onChange = [this, &box, row, store, lastIndexSent]
+    {
+        const auto index = box.getSelectedId() - 1;
+        (audioProcessor.getSnapshot().*store) (index);
+        sendToHost (row, 0, (float)(lastIndexSent >= 0 ? juce::jlimit (0, lastIndexSent, index) : index));
+    };
+}
+
+void KVQuorbelAudioProcessorEditor::bindToggle (juce::Button& button, KVParam row,
+                                                void (KVParameterSnapshot::*store) (bool))
+{
+    button.onClick = [this, &button, row, store]
+    {
+        const auto on = button.getToggleState();
+        (audioProcessor.getSnapshot().*store) (on);
+        sendToHost (row, 0, on ? 1.0f : 0.0f);
+    };
+}
+
+void KVQuorbelAudioProcessorEditor::bindToggle (juce::Button& button, KVParam row, int index,
+                                                void (KVParameterSnapshot::*store) (int, bool))
+{
+    button.onClick = [this, &button, row, index, store]
+    {
+        const auto on = button.getToggleState();
+        (audioProcessor.getSnapshot().*store) (index, on);
+        sendToHost (row, index, on ? 1.0f : 0.0f);
+    };
+}
+
+//======================================================================================
+// Size, scale and the maker link
+
+juce::AffineTransform KVQuorbelAudioProcessorEditor::contentTransformForSize() const
+{
+    return juce::AffineTransform::scale (designScaleFor (getWidth(), getHeight()));
+}
+
+void KVQuorbelAudioProcessorEditor::resized()
+{
+    // A window without area has no scale: the last layout and transform stay as they are.
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+
+    if (!isCorrectingSize)
+    {
+        const auto scale = designScaleFor (getWidth(), getHeight());
+        const auto snappedWidth = juce::roundToInt ((float)designWidth * scale);
+        const auto snappedHeight = juce::roundToInt ((float)designHeight * scale);
+
+        if (getWidth() != snappedWidth || getHeight() != snappedHeight)
+        {
+            // The nested resized lays out; this one only snaps.
+            isCorrectingSize = true;
+            setBounds (getX(), getY(), snappedWidth, snappedHeight);
+            isCorrectingSize = false;
+            reportCorrectedSizeToParent();
+            return;
+        }
+    }
+
+    ++layoutPassCount;
+    layOutControls();
+    content.setBounds (0, 0, designWidth, designHeight);
+    content.setTransform (contentTransformForSize());
+
+    for (auto* child : getChildren())
+    {
+        if (auto* corner = dynamic_cast<juce::ResizableCornerComponent*> (child))
+        {
+            if (!corner->getTransform().isIdentity())
+                corner->setTransform ({});
+            corner->toFront (false);
+        }
+    }
+}
+
+void KVQuorbelAudioProcessorEditor::reportCorrectedSizeToParent()
+{
+    // A parent that is resizing us ignores what we do to our bounds meanwhile (the VST3
+    // wrapper does), so the host's view would stay at the unsnapped size. Once its resize
+    // has returned, tell it again; a parent already at our size does nothing.
+    juce::MessageManager::callAsync (
+        [safeThis = juce::Component::SafePointer<KVQuorbelAudioProcessorEditor> (this)]
+        {
+            if (safeThis != nullptr)
+                if (auto* parent = safeThis->getParentComponent())
+                    parent->childBoundsChanged (safeThis.getComponent());
+        });
+}
+
+void KVQuorbelAudioProcessorEditor::updateTooltipWindow()
+{
+    // The component the mouse was last seen over: unlike isMouseOver, no round trip to the
+    // window system on every tick.
+    const auto* underMouse = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+    const auto mouseIsOver = underMouse == this || isParentOf (underMouse);
+
+    if (mouseIsOver && tooltipWindow == nullptr)
+    {
+        tooltipWindow = std::make_unique<juce::TooltipWindow>();
+        addChildComponent (*tooltipWindow);
+    }
+    else if (!mouseIsOver && tooltipWindow != nullptr)
+    {
+        tooltipWindow.reset();
+    }
+}
+
+void KVQuorbelAudioProcessorEditor::mouseUp (const juce::MouseEvent& event)
+{
+    if (event.eventComponent != &makerLogo)
+        return;
+
+    // A left click released over the logo; a drag that ends elsewhere or another button opens nothing.
+    if (event.mods.isLeftButtonDown() && !event.mods.isPopupMenu() &&
+        makerLogo.getLocalBounds().contains (event.getPosition()))
+        openLink (juce::URL (ORNEX_MAKER_URL));
+}

@@ -1,0 +1,334 @@
+#include "EditorTestSupport.h"
+#include "support/ParameterGestureRecorder.h"
+
+#include <cmath>
+#include <iostream>
+#include <limits>
+
+namespace
+{
+constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+
+juce::MouseEvent leftPressOn (juce::Component& component)
+{
+    const juce::Point<float> position (5.0f, 5.0f);
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position,
+                             juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure, 0.0f,
+                             0.0f, 0.0f, 0.0f, &component, &component, now, position, now, 1, false);
+}
+
+// Records what the editor asks to repaint, in its own coordinates, instead of painting.
+class RepaintRecorder : public juce::CachedComponentImage
+{
+public:
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        wholeWindow = true;
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.add (area);
+        return true;
+    }
+    void releaseResources() override {}
+
+    juce::int64 paintedArea() const
+    {
+        juce::RectangleList<int> merged (areas);
+        merged.consolidate();
+        juce::int64 total = 0;
+        for (const auto& r : merged)
+            total += (juce::int64)r.getWidth() * r.getHeight();
+        return total;
+    }
+
+    juce::RectangleList<int> areas;
+    bool wholeWindow = false;
+};
+} // namespace
+
+class EditorRefresh : public editor_test::EditorFixture
+{
+protected:
+    KVParameterSnapshot& snapshot() { return playing.processor.getSnapshot(); }
+    KVStatusLed& led (const juce::String& id) { return find<KVStatusLed> (id); }
+};
+
+TEST_F (EditorRefresh, StepsBeyondASequenceLengthAreDimmed)
+{
+    playing.processor.setParameterById ("seq1_length", 5.0f);
+    tick();
+
+    // The processor plays SEQ2 with SEQ1's length, so both rows dim from step 6.
+    for (int i = 0; i < 8; ++i)
+    {
+        const auto expected = i < 5 ? 1.0f : 0.3f;
+        const auto n = "[" + juce::String (i) + "]";
+        for (const auto* row : {"pitchStepKnobs", "pitchStepLabels", "stepProbabilityKnobs", "stepRatchetBoxes",
+                                "stepSlideButtons", "velocityStepKnobs", "velocityStepLabels"})
+            EXPECT_NEAR (find<juce::Component> (row + n).getAlpha(), expected, 0.003f) << row << n;
+    }
+
+    // The velocity row follows SEQ2's own length as the snapshot holds it.
+    snapshot().setSeq2Length (8);
+    editor->refreshControlsFromProcessor();
+    EXPECT_NEAR (find<juce::Component> ("velocityStepKnobs[7]").getAlpha(), 1.0f, 0.003f);
+    EXPECT_NEAR (find<juce::Component> ("pitchStepKnobs[7]").getAlpha(), 0.3f, 0.003f);
+}
+
+TEST_F (EditorRefresh, KnobsShowTheSnapshotOnTheirOwnScales)
+{
+    auto& decay = find<juce::Slider> ("vco1EgDecayKnob");
+    for (const auto& [seconds, position, text] :
+         {std::tuple{0.1f, 0.5, "100 ms"}, std::tuple{0.03f, 0.2990520, "30 ms"}, std::tuple{0.003f, 0.0, "5.0 ms"},
+          std::tuple{5.0f, 1.0, "2.00 s"}})
+    {
+        snapshot().setVco1PitchEgDecay (seconds);
+        editor->refreshControlsFromProcessor();
+        EXPECT_NEAR (decay.getValue(), position, 1e-6) << seconds;
+        EXPECT_EQ (decay.getTextFromValue (decay.getValue()), text) << seconds;
+    }
+
+    snapshot().setVcfAttack (0.015f);
+    snapshot().setVcaDecay (0.18f);
+    editor->refreshControlsFromProcessor();
+    EXPECT_NEAR (find<juce::Slider> ("vcfAttackKnob").getValue(), 0.015, 1e-7);
+    EXPECT_EQ (find<juce::Slider> ("vcaDecayKnob").getTextValueSuffix() +
+                   find<juce::Slider> ("vcaDecayKnob").getTextFromValue (0.18),
+               "180 ms");
+}
+
+TEST_F (EditorRefresh, TheTransportDisplayFollowsTheHostWhileDawSyncIsOn)
+{
+    auto& status = find<juce::Label> ("hostStatusLabel");
+    auto& play = find<juce::TextButton> ("playButton");
+    auto& tempo = find<juce::Slider> ("tempoKnob");
+
+    tick();
+    EXPECT_EQ (status.getText(), "HOST: PLAY 120.0 BPM");
+    EXPECT_TRUE (play.getToggleState());
+
+    playing.hostPlaying = false;
+    playing.bpm = 98.5;
+    tick();
+    EXPECT_EQ (status.getText(), "HOST: STOP 98.5 BPM");
+    EXPECT_FALSE (play.getToggleState());
+    EXPECT_FALSE (play.isEnabled());
+    EXPECT_FALSE (tempo.isEnabled());
+
+    // A host tempo that is not a number shows no figure and leaves the knob alone.
+    const auto tempoBefore = tempo.getValue();
+    snapshot().hostBpm.store (notANumber);
+    editor->timerCallback();
+    EXPECT_EQ (status.getText(), "HOST: STOP -- BPM");
+    EXPECT_EQ (tempo.getValue(), tempoBefore);
+
+    playing.processor.setParameterById ("daw_sync", 0.0f);
+    tick();
+    EXPECT_EQ (status.getText(), "HOST: MANUAL");
+    EXPECT_TRUE (play.isEnabled());
+    EXPECT_TRUE (tempo.isEnabled());
+    EXPECT_EQ (play.getToggleState(), snapshot().getManualPlay());
+}
+
+TEST_F (EditorRefresh, SampleHoldLedsAndScopeShowTheSourcesOutputs)
+{
+    auto& scope = find<KVSampleHoldScope> ("sampleHoldScope");
+    auto& source1 = *snapshot().sampleHoldLink[0].displayValue;
+    auto& source2 = *snapshot().sampleHoldLink[1].displayValue;
+
+    // Non-finite outputs draw as 0.
+    for (const auto& [value, level, drawn] : {std::tuple{-1.0f, 0.08f, -1.0f}, std::tuple{0.0f, 0.54f, 0.0f},
+                                              std::tuple{1.0f, 1.0f, 1.0f}, std::tuple{notANumber, 0.54f, 0.0f}})
+    {
+        source1.store (value);
+        source2.store (-value);
+        editor->timerCallback();
+        EXPECT_NEAR (led ("sh1Led").getLevel(), level, 1e-6f) << value;
+        EXPECT_EQ (scope.getHistoryA().back(), drawn) << value;
+        EXPECT_TRUE (std::isfinite (led ("sh2Led").getLevel()));
+        EXPECT_TRUE (std::isfinite (scope.getHistoryB().back()));
+    }
+}
+
+TEST_F (EditorRefresh, StepLedsAndCountersShowTheDisplayedStep)
+{
+    snapshot().displayedStep[0].store (3);
+    snapshot().displayedStep[1].store (6);
+    editor->timerCallback();
+
+    for (int j = 0; j < 8; ++j)
+    {
+        EXPECT_EQ (led ("seq1StepLeds[" + juce::String (j) + "]").getLevel(), j == 3 ? 1.0f : 0.0f);
+        EXPECT_EQ (led ("seq2StepLeds[" + juce::String (j) + "]").getLevel(), j == 6 ? 1.0f : 0.0f);
+    }
+    EXPECT_EQ (find<juce::Label> ("seq1ActiveLabel").getText(), "SEQ 1 ACTIVE: 4");
+    EXPECT_EQ (find<juce::Label> ("seq2ActiveLabel").getText(), "SEQ 2 ACTIVE: 7");
+}
+
+TEST_F (EditorRefresh, ARhythmPulseLightsItsLedForThreeTicks)
+{
+    // Pulses counted before the window opened light nothing.
+    editor.reset();
+    playing.play (2.0);
+    openEditor();
+    editor->timerCallback();
+    for (int j = 0; j < 8; ++j)
+        EXPECT_EQ (led ("rhythmLeds[" + juce::String (j) + "]").getLevel(), 0.0f) << j;
+
+    snapshot().rhythmPulseCount[2].fetch_add (1);
+    std::vector<float> levels;
+    for (int t = 0; t < 5; ++t)
+    {
+        editor->timerCallback();
+        levels.push_back (led ("rhythmLeds[2]").getLevel());
+    }
+    EXPECT_EQ (levels, (std::vector<float>{1.0f, 1.0f, 1.0f, 0.0f, 0.0f}));
+}
+
+TEST_F (EditorRefresh, TheValveGlowApproachesTheOutputMeter)
+{
+    auto& valve = find<KVTubeGlowComponent> ("tubeGlow");
+    snapshot().tubeGlowLevel.store (1.0f);
+    editor->timerCallback();
+    EXPECT_NEAR (valve.glowLevel, 0.36f, 1e-6f);
+    editor->timerCallback();
+    EXPECT_NEAR (valve.glowLevel, 0.36f * 0.64f + 0.36f, 1e-6f);
+
+    snapshot().tubeGlowLevel.store (notANumber);
+    editor->timerCallback();
+    EXPECT_NEAR (valve.glowLevel, (0.36f * 0.64f + 0.36f) * 0.64f, 1e-6f) << "a meter that is not a number reads as 0";
+
+    snapshot().tubeGlowLevel.store (7.0f);
+    editor->timerCallback();
+    EXPECT_LE (valve.glowLevel, 1.0f);
+}
+
+TEST_F (EditorRefresh, HostAutomationMovesTheControlsAndTheHardSyncSwitch)
+{
+    auto& hardSync = find<juce::Button> ("hardSyncSwitch");
+    for (const auto value : {0.0f, 1.0f, 0.0f})
+    {
+        playing.processor.setParameterById ("vco2_sub2_div", value);
+        playing.processor.setParameterById ("filter_cutoff", 2500.0f + value * 1000.0f);
+        playing.processor.setParameterById ("scale_root", 4.0f + value);
+        tick();
+        EXPECT_EQ (hardSync.getToggleState(), value > 0.0f);
+        EXPECT_EQ (find<juce::Slider> ("cutoffKnob").getValue(), 2500.0 + value * 1000.0);
+        EXPECT_EQ (find<juce::ComboBox> ("rootBox").getSelectedId(), 5 + (int)value);
+    }
+}
+
+TEST_F (EditorRefresh, AUsersPickIsHeldAgainstALateRefreshExceptOnTheLoopLengthBoxes)
+{
+    double nowMs = 0.0;
+    for (const auto* id : {"vco1WaveBox", "sh1LoopLengthBox"})
+    {
+        auto& box = find<KVSingleClickComboBox> (id);
+        box.setClock ([&nowMs] { return nowMs; });
+        const auto processorsId = box.getSelectedId();
+
+        box.mouseDown (leftPressOn (box));
+        box.hidePopup();
+        box.setSelectedId (3, juce::dontSendNotification);
+
+        for (const auto atMs : {10.0, 1000.0, 1600.0})
+        {
+            nowMs += atMs;
+            editor->refreshControlsFromProcessor();
+            const auto held = juce::String (id) == "vco1WaveBox" && atMs < 1600.0;
+            EXPECT_EQ (box.getSelectedId(), held ? 3 : processorsId) << id << " after " << atMs << " ms";
+        }
+    }
+}
+
+TEST_F (EditorRefresh, AHeldControlIsNotMovedByTheHostOthersFollowEvenDuringADrag)
+{
+    if (!controls_test::hasDisplay())
+        GTEST_SKIP() << "needs a display for real mouse events";
+
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    auto& peer = *editor->getPeer();
+    const auto press = [&] (const juce::String& id, bool down)
+    {
+        auto* control = editor_test::findControl (*editor, id);
+        const auto at = editor->getLocalArea (control, control->getLocalBounds()).toFloat().getCentre();
+        peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
+                               down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
+                               juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
+    };
+
+    struct Case
+    {
+        const char* control;
+        const char* parameter;
+        float value;
+        bool heldAgainstTheHost;
+    };
+    for (const auto& row :
+         {Case{"vcaLpgBlendKnob", "vca_lpg_blend", 0.8f, true},
+          Case{"stepProbabilityKnobs[2]", "seq_probability3", 40.0f, true}, Case{"sh2SlewKnob", "sh2_slew", 0.7f, true},
+          Case{"cutoffKnob", "filter_cutoff", 900.0f, false}})
+    {
+        SCOPED_TRACE (row.control);
+        auto& knob = find<juce::Slider> (row.control);
+        const auto before = knob.getValue();
+
+        press (row.control, true);
+        playing.processor.setParameterById (row.parameter, row.value);
+        editor->refreshControlsFromProcessor();
+        EXPECT_EQ (knob.getValue(), row.heldAgainstTheHost ? before : (double)row.value);
+
+        press (row.control, false);
+        editor->refreshControlsFromProcessor();
+        EXPECT_NEAR (knob.getValue(), row.value, 1e-6);
+    }
+}
+
+TEST_F (EditorRefresh, BuildingRefreshingAndResizingSendNothingToTheHost)
+{
+    editor.reset();
+    ParameterGestureRecorder recorder (playing.processor);
+
+    openEditor();
+    tick (20);
+    for (const auto& size :
+         {juce::Point<int> (1000, 700), juce::Point<int> (2000, 1000), juce::Point<int> (3520, 2752)})
+        editor->setSize (size.x, size.y);
+    editor->refreshControlsFromProcessor();
+    editor.reset();
+
+    EXPECT_TRUE (recorder.events.empty()) << recorder.events.size() << " events reached the host";
+}
+
+TEST_F (EditorRefresh, AnIdleTickRepaintsOnlyWhatChanged)
+{
+    editor->setSize (1760, 1376);
+    editor->setVisible (true);
+    auto* recorder = new RepaintRecorder();
+    editor->setCachedComponentImage (recorder); // the editor owns it from here
+
+    // Playing: LEDs step, the scope scrolls, the valve pulses; no parameter changes.
+    tick (100);
+
+    const auto window = (juce::int64)editor->getWidth() * editor->getHeight();
+    juce::int64 largest = 0, total = 0;
+    for (int t = 0; t < 60; ++t)
+    {
+        recorder->areas.clear();
+        recorder->wholeWindow = false;
+        tick();
+        ASSERT_FALSE (recorder->wholeWindow);
+        largest = std::max (largest, recorder->paintedArea());
+        total += recorder->paintedArea();
+    }
+
+    EXPECT_GT (total, 0) << "the scope and LEDs repaint while the sequencer plays";
+    EXPECT_LT ((double)largest / (double)window, 0.04) << "largest area repainted by one tick: " << largest;
+    std::cout << "largest area repainted by one tick: " << largest << " px, "
+              << 100.0 * (double)largest / (double)window << " % of the window\n";
+}
