@@ -237,7 +237,7 @@ KVPresetResult KVUserPresetStore::write (const KVUserPresetFile& preset)
     return {Outcome::done, {}, true};
 }
 
-KVPresetResult KVUserPresetStore::remove (const KVUserPresetFile& preset)
+KVPresetResult KVUserPresetStore::remove (KVUserPresetFile preset)
 {
     if (preset.getFolder() != getUserPresetFolder() || KVRegularFiles::kindOf (preset.getFile()) != Kind::regularFile)
     {

@@ -81,7 +81,7 @@ public:
 
     // Deletes the preset the delete confirmation was opened for. Deleting the current
     // preset clears the processor's current preset name.
-    KVPresetResult remove (const KVUserPresetFile& preset);
+    KVPresetResult remove (KVUserPresetFile preset);
 
     // Forgets the selection: the processor's current preset name becomes empty. RESET ALL
     // calls it, so SAVE afterwards asks for a name instead of overwriting the old preset.

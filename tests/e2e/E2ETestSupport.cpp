@@ -1,7 +1,5 @@
 #include "E2ETestSupport.h"
 
-#include <cstdlib>
-
 namespace e2e
 {
 juce::File getBuiltBundle()
@@ -62,24 +60,4 @@ juce::AudioBuffer<float> render (juce::AudioProcessor& plugin, double sampleRate
     return renderer.render (numSamples);
 }
 
-ScopedTemporaryHome::ScopedTemporaryHome()
-    : folder (juce::File::createTempFile ("ornex-e2e-home"))
-{
-    folder.createDirectory();
-
-    if (const auto* home = std::getenv ("HOME"))
-        previousHome = juce::String (juce::CharPointer_UTF8 (home));
-
-    setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-}
-
-ScopedTemporaryHome::~ScopedTemporaryHome()
-{
-    if (previousHome)
-        setenv ("HOME", previousHome->toRawUTF8(), 1);
-    else
-        unsetenv ("HOME");
-
-    folder.deleteRecursively();
-}
 } // namespace e2e

@@ -7,9 +7,9 @@
 #include "tools/hosting/OfflineRenderer.h"
 #include "tools/hosting/ParameterAccess.h"
 #include "tools/hosting/PluginLoader.h"
+#include "support/ScopedTemporaryHome.h"
 
 #include <gtest/gtest.h>
-#include <optional>
 
 namespace e2e
 {
@@ -41,19 +41,6 @@ juce::AudioBuffer<float> render (juce::AudioProcessor& plugin, double sampleRate
                                  const juce::MidiBuffer& events = {}, Transport transport = {});
 
 // A fresh temporary folder that is HOME while it lives, so neither the plug-in nor a
-// program the test starts can touch the real home folder. Removed with its contents.
-class ScopedTemporaryHome
-{
-public:
-    ScopedTemporaryHome();
-    ~ScopedTemporaryHome();
-
-    const juce::File& getFolder() const { return folder; }
-
-private:
-    juce::File folder;
-    std::optional<juce::String> previousHome;
-
-    JUCE_DECLARE_NON_COPYABLE (ScopedTemporaryHome)
-};
+// program the test starts can touch the real home folder.
+using ::ScopedTemporaryHome;
 } // namespace e2e
