@@ -365,6 +365,30 @@ TEST (PresetStore, PresetFileHoldsExactlyTheStateBlobWithTheNameItWasSavedUnder)
     EXPECT_EQ (processor.getCurrentPresetName(), "Copy");
 }
 
+TEST (PresetStore, APresetLoadedAndSavedAgainKeepsEveryByte)
+{
+    ScopedPresetHome home;
+    const auto file = home.presetFolder().getChildFile ("Kick.kvornexpreset");
+    for (int seed = 1; seed <= 20; ++seed)
+    {
+        // Values where host automation leaves them, continuous skewed ranges included.
+        KVQuorbelAudioProcessor source;
+        juce::Random random (seed);
+        for (auto* parameter : source.getParameters())
+            parameter->setValueNotifyingHost (random.nextFloat());
+        KVUserPresetStore sourceStore (source);
+        ASSERT_TRUE (file.deleteFile());
+        ASSERT_EQ (sourceStore.saveAs ("Kick").outcome, Outcome::done);
+        const auto saved = bytesOf (file);
+
+        KVQuorbelAudioProcessor copy;
+        KVUserPresetStore copyStore (copy);
+        ASSERT_EQ (copyStore.load (0).outcome, Outcome::done);
+        ASSERT_EQ (copyStore.save().outcome, Outcome::done);
+        EXPECT_EQ (bytesOf (file), saved) << "seed " << seed;
+    }
+}
+
 TEST (PresetStore, SaveWritesTheSelectedFileItselfAndNoOtherOfASimilarName)
 {
     ScopedPresetHome home;
