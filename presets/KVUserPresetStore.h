@@ -39,8 +39,9 @@ struct KVPresetResult
 // mirrors getNames(), getSelectedIndex() and the enabled states. Message thread only.
 //
 // The selection is derived from the processor's current preset name, so it follows every
-// change of that name: a load or save here, a host's state restore, RESET ALL and factory
-// presets (which clear it). SAVE therefore always writes the file that the box shows.
+// change of that name: a load or save here, a host's state restore, RESET ALL (through
+// clearSelection) and factory presets (which clear the name). SAVE therefore always writes
+// the file that the box shows.
 // The list is rebuilt at construction, after a save and after a delete or a load that
 // found its file gone; files other programs add appear at the next rebuild.
 class KVUserPresetStore
