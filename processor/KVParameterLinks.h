@@ -18,3 +18,8 @@ struct KVParameterLink
 };
 
 const KVParameterLink& parameterLink (KVParam row);
+
+// The normalised value that a plain value stands for once the parameter's range has snapped
+// and clamped it (a NaN stands for the default), chosen so that the parameter gives the plain
+// value back exactly wherever its range can.
+float normalisedValueFor (const juce::RangedAudioParameter& parameter, float plainValue);

@@ -1,6 +1,7 @@
 // The processor side of the state blob: the blob's fields taken from the snapshot, the loop
 // buffers and the preset name, and a load handed to the parameters, the snapshot and the requests.
 
+#include "processor/KVParameterLinks.h"
 #include "processor/KVProcessorState.h"
 #include "processor/KVQuorbelAudioProcessor.h"
 
@@ -156,7 +157,7 @@ struct ParameterPusher
         auto* parameter = processor.parameterFor (id.parameter());
         jassert (parameter != nullptr);
         if (parameter != nullptr)
-            parameter->setValue (parameter->convertTo0to1 (plain));
+            parameter->setValue (normalisedValueFor (*parameter, plain));
     }
 };
 

@@ -19,7 +19,7 @@ class HostToolTest : public testing::Test
 protected:
     void SetUp() override
     {
-        work = home.getFolder().getChildFile ("work");
+        work = home.folder().getChildFile ("work");
         ASSERT_TRUE (work.createDirectory());
         bundle = e2e::getBuiltBundle().getFullPathName();
     }

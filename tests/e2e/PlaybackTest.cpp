@@ -245,7 +245,7 @@ TEST (Playback, HostToolRendersNotesAndTheDemoSequence)
         return process.start (arguments) && process.waitForProcessToFinish (60000) && process.getExitCode() == 0;
     };
 
-    const auto notes = home.getFolder().getChildFile ("notes.wav");
+    const auto notes = home.folder().getChildFile ("notes.wav");
     ASSERT_TRUE (run ({"render", ORNEX_VST3_BUNDLE, "--out", notes.getFullPathName(), "--seconds", "1", "--set",
                        "tube_gain=0", "--note", "60@0.5:100:0.2"}));
     const auto noteAudio = readWav (notes);
@@ -254,7 +254,7 @@ TEST (Playback, HostToolRendersNotesAndTheDemoSequence)
     EXPECT_GT (peak (noteAudio, 24000, 4800), 0.01f);
 
     // The README's demo: the init sound played by the internal sequencer at 120 BPM.
-    const auto demo = home.getFolder().getChildFile ("demo.wav");
+    const auto demo = home.folder().getChildFile ("demo.wav");
     ASSERT_TRUE (run (
         {"render", ORNEX_VST3_BUNDLE, "--out", demo.getFullPathName(), "--seconds", "2", "--tempo", "120", "--play"}));
     const auto demoAudio = readWav (demo);

@@ -102,37 +102,6 @@ juce::Colour linearGradientAt (juce::Point<float> from, juce::Point<float> to,
     return previous.second;
 }
 
-ScopedTemporaryHome::ScopedTemporaryHome()
-{
-    if (const char* current = std::getenv ("HOME"))
-    {
-        hadHome = true;
-        previousHome = current;
-    }
-
-    // Unique per process too: ctest runs tests in parallel, each in its own process.
-    const auto name = "ornex-controls-home-" + juce::String (getpid()) + "-" +
-                      juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
-    home = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
-    EXPECT_TRUE (home.createDirectory());
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-}
-
-ScopedTemporaryHome::~ScopedTemporaryHome()
-{
-    if (hadHome)
-        setenv ("HOME", previousHome.toRawUTF8(), 1);
-    else
-        unsetenv ("HOME");
-
-    home.deleteRecursively();
-}
-
-void ScopedTemporaryHome::setHomeText (const char* text)
-{
-    setenv ("HOME", text, 1);
-}
-
 bool hasDisplay()
 {
     const char* display = std::getenv ("DISPLAY");

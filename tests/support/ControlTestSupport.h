@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ScopedTemporaryHome.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -26,24 +28,8 @@ juce::Colour over (juce::Colour top, juce::Colour bottom);
 juce::Colour linearGradientAt (juce::Point<float> from, juce::Point<float> to,
                                std::initializer_list<std::pair<float, juce::Colour>> stops, juce::Point<float> at);
 
-// Points HOME at a fresh temporary folder for the lifetime of the object, so
-// nothing a test does reaches the real home folder.
-class ScopedTemporaryHome
-{
-public:
-    ScopedTemporaryHome();
-    ~ScopedTemporaryHome();
-
-    const juce::File& folder() const noexcept { return home; }
-
-    // Sets HOME to an arbitrary text (an empty or relative home, say) until destruction.
-    void setHomeText (const char* text);
-
-private:
-    juce::File home;
-    juce::String previousHome;
-    bool hadHome = false;
-};
+// Points HOME at a fresh temporary folder while it lives.
+using ::ScopedTemporaryHome;
 
 bool hasDisplay();
 
