@@ -65,16 +65,6 @@ juce::StringArray treeOf (const juce::File& folder)
     return paths;
 }
 
-juce::MemoryBlock presetBlob (float cutoff, const juce::String& name)
-{
-    KVQuorbelAudioProcessor processor;
-    processor.setParameterById ("filter_cutoff", cutoff);
-    processor.setCurrentPresetName (name);
-    juce::MemoryBlock blob;
-    processor.getStateInformation (blob);
-    return blob;
-}
-
 float cutoffIn (const juce::MemoryBlock& blob)
 {
     constexpr size_t cutoffOffset = 52;

@@ -5,6 +5,7 @@
 // hold, and small mounts that make writes fail for real.
 
 #include "processor/KVQuorbelAudioProcessor.h"
+#include "support/PresetBlob.h"
 #include "support/ScopedTemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -51,8 +52,7 @@ juce::MemoryBlock bytesOf (const juce::File& file);
 // Every file and folder below a folder (hidden ones included), as paths relative to it.
 juce::StringArray treeOf (const juce::File& folder);
 
-// The state blob of a processor whose filter cutoff tells the preset apart.
-juce::MemoryBlock presetBlob (float cutoff, const juce::String& name = {});
+// The filter cutoff a state blob holds (presetBlob's mark).
 float cutoffIn (const juce::MemoryBlock& blob);
 
 // A small file system mounted over a folder for the lifetime of the object, in a mount
