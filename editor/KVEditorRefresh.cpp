@@ -197,6 +197,7 @@ void KVQuorbelAudioProcessorEditor::timerCallback()
     const auto& snapshot = audioProcessor.getSnapshot();
 
     refreshControlsFromProcessor();
+    followPresetSelection();
 
     // The glow approaches the output meter by 0.36 of the distance per tick. A change too
     // small to see is not repainted, but it is carried, so a slow drift still shows.
