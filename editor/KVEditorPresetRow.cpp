@@ -1,42 +1,223 @@
-// The preset row at the top of the window: the user preset box and its five buttons,
-// and the factory preset box, which is built but never shown. The preset actions
-// (list, load, step, save, save as, delete, factory presets) are wired by the preset
-// management; until then the row stands with its texts and tooltips.
+// The preset row at the top of the window: the user preset box, "<" and ">", SAVE,
+// SAVE AS and DELETE, and the factory preset box, which is built and bound but never
+// shown. The user preset store does the work (list, load, save, delete, messages); the
+// row forwards each action to it and mirrors its list, selection and enabled states.
+// The two dialogs are asynchronous: their callbacks reach the editor only through a safe
+// pointer, so a dialog that outlives the editor does nothing.
 
+#include "editor/KVDialogTheme.h"
 #include "editor/KVQuorbelAudioProcessorEditor.h"
+#include "presets/KVFactoryPresets.h"
+
+#include <functional>
+#include <tuple>
+
+namespace
+{
+using Outcome = KVPresetResult::Outcome;
+
+constexpr int dialogAccepted = 1, dialogDismissed = 0;
+
+// Accept on Return, dismiss on Escape.
+void addDialogButtons (juce::AlertWindow& dialog, const char* acceptText)
+{
+    dialog.addButton (acceptText, dialogAccepted, juce::KeyPress (juce::KeyPress::returnKey));
+    dialog.addButton ("Cancel", dialogDismissed, juce::KeyPress (juce::KeyPress::escapeKey));
+}
+} // namespace
 
 void KVQuorbelAudioProcessorEditor::buildPresetRow()
 {
     factoryPresetBox.setTextWhenNothingSelected ("FACTORY PRESETS");
-    int factoryId = 1;
-    for (const auto* name : {"INIT - Classic", "Deep 2:3", "Subterranean", "Fifth Orbit", "Glass Polyrhythm",
-                             "Ladder Pulse", "Slow Harmonic Web", "Dual Sub Motion"})
-        factoryPresetBox.addItem (name, factoryId++);
-    // TODO(presets): factoryPresetBox.onChange = onFactoryPresetChosen.
+    const auto& factoryPresets = getFactoryPresets();
+    for (int i = 0; i < (int)factoryPresets.size(); ++i)
+        factoryPresetBox.addItem (factoryPresets[(size_t)i].name, i + 1);
+    factoryPresetBox.onChange = [this] { onFactoryPresetChosen(); };
     factoryPresetBox.setVisible (false);
 
     userPresetBox.setTextWhenNothingSelected ("USER PRESETS");
     userPresetBox.setLookAndFeel (&downwardComboLookAndFeel);
-    // TODO(presets): userPresetBox.onChange = onUserPresetChosen.
+    userPresetBox.onChange = [this] { onUserPresetChosen(); };
     addAndMakeVisible (userPresetBox);
 
-    const std::pair<juce::TextButton*, const char*> buttons[] = {
-        {&previousPresetButton, "Previous user preset"},
-        {&nextPresetButton, "Next user preset"},
-        {&savePresetButton, "Save changes to the selected preset"},
-        {&saveAsPresetButton, "Save the current ORNEX patch as a new preset"},
-        {&deletePresetButton, "Delete selected user preset"},
+    const std::tuple<juce::TextButton*, const char*, std::function<void()>> buttons[] = {
+        {&previousPresetButton, "Previous user preset", [this] { showLoadResult (presetStore.step (-1)); }},
+        {&nextPresetButton, "Next user preset", [this] { showLoadResult (presetStore.step (+1)); }},
+        {&savePresetButton, "Save changes to the selected preset", [this] { onSavePresetClicked(); }},
+        {&saveAsPresetButton, "Save the current ORNEX patch as a new preset", [this] { showSavePresetAsDialog(); }},
+        {&deletePresetButton, "Delete selected user preset", [this] { confirmDeleteSelectedPreset(); }},
     };
-    for (const auto& [button, tooltip] : buttons)
+    for (const auto& [button, tooltip, onClick] : buttons)
     {
         button->setTooltip (tooltip);
-        // TODO(presets): the button's onClick.
+        button->onClick = onClick;
         addAndMakeVisible (*button);
     }
 
-    // TODO(presets): refreshUserPresetList (audioProcessor.getCurrentPresetName()). Until the
-    // list exists the row is as with an empty preset folder: nothing to step to or delete.
-    previousPresetButton.setEnabled (false);
-    nextPresetButton.setEnabled (false);
-    deletePresetButton.setEnabled (false);
+    // The store listed the folder when it was built, so the preset the processor reports
+    // is selected as the window opens.
+    refreshUserPresetList();
+}
+
+//======================================================================================
+// The box and the buttons as the store sees them
+
+void KVQuorbelAudioProcessorEditor::refreshUserPresetList()
+{
+    const juce::ScopedValueSetter<bool> refreshing (isRefreshingPresetList, true);
+
+    userPresetBox.clear (juce::dontSendNotification);
+    userPresetNames = presetStore.getNames();
+    for (int i = 0; i < userPresetNames.size(); ++i)
+        if (userPresetNames[i].isNotEmpty())
+            userPresetBox.addItem (userPresetNames[i], i + 1);
+
+    syncPresetRow();
+}
+
+void KVQuorbelAudioProcessorEditor::syncPresetRow()
+{
+    const auto selected = presetStore.getSelectedIndex();
+    {
+        const juce::ScopedValueSetter<bool> refreshing (isRefreshingPresetList, true);
+        userPresetBox.setSelectedId (selected + 1, juce::dontSendNotification);
+    }
+    shownPresetIndex = selected;
+
+    previousPresetButton.setEnabled (presetStore.canStep());
+    nextPresetButton.setEnabled (presetStore.canStep());
+    deletePresetButton.setEnabled (presetStore.canDelete());
+}
+
+// A host's state restore, RESET ALL or a factory preset changes the processor's preset
+// name, and with it the store's selection; the box follows on the next tick. An unchanged
+// selection costs one name comparison per preset, and an open pop-up is left alone.
+void KVQuorbelAudioProcessorEditor::followPresetSelection()
+{
+    if (presetStore.getSelectedIndex() != shownPresetIndex && !userPresetBox.isPopupActive())
+        syncPresetRow();
+}
+
+void KVQuorbelAudioProcessorEditor::showPresetResult (const KVPresetResult& result)
+{
+    if (result.listChanged)
+        refreshUserPresetList();
+    else
+        syncPresetRow(); // a failed load puts the box back on the preset still loaded
+
+    if (!result.message.isEmpty())
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, result.message.title,
+                                                result.message.text);
+}
+
+void KVQuorbelAudioProcessorEditor::showLoadResult (const KVPresetResult& result)
+{
+    if (result.outcome == Outcome::done)
+    {
+        refreshControlsFromProcessor();
+        repaint();
+    }
+    showPresetResult (result);
+}
+
+//======================================================================================
+// Choosing presets
+
+void KVQuorbelAudioProcessorEditor::onUserPresetChosen()
+{
+    if (isRefreshingPresetList)
+        return;
+
+    factoryPresetBox.setSelectedId (0, juce::dontSendNotification);
+    showLoadResult (presetStore.load (userPresetBox.getSelectedId() - 1));
+}
+
+void KVQuorbelAudioProcessorEditor::onFactoryPresetChosen()
+{
+    const auto id = factoryPresetBox.getSelectedId();
+    if (id <= 0)
+        return;
+
+    {
+        const juce::ScopedValueSetter<bool> refreshing (isRefreshingPresetList, true);
+        userPresetBox.setSelectedId (0, juce::dontSendNotification);
+    }
+    applyFactoryPreset (audioProcessor, id);
+    refreshControlsFromProcessor();
+    repaint();
+    syncPresetRow();
+}
+
+//======================================================================================
+// Saving and deleting
+
+void KVQuorbelAudioProcessorEditor::onSavePresetClicked()
+{
+    const auto result = presetStore.save();
+    if (result.outcome == Outcome::needsName)
+        showSavePresetAsDialog();
+    else
+        showPresetResult (result);
+}
+
+void KVQuorbelAudioProcessorEditor::showSavePresetAsDialog()
+{
+    if (saveAsWindow != nullptr)
+    {
+        saveAsWindow->toFront (true);
+        return;
+    }
+
+    saveAsWindow = std::make_unique<juce::AlertWindow> (KVPresetTexts::saveAsTitle, KVPresetTexts::saveAsPrompt,
+                                                        juce::MessageBoxIconType::NoIcon);
+    saveAsWindow->addTextEditor (KVPresetTexts::saveAsNameEditor, presetStore.getSaveAsInitialText(),
+                                 KVPresetTexts::saveAsNameLabel);
+    addDialogButtons (*saveAsWindow, "Save");
+    applyDialogTheme (*saveAsWindow);
+
+    saveAsWindow->enterModalState (true,
+                                   juce::ModalCallbackFunction::create (
+                                       [editor = SafePointer<KVQuorbelAudioProcessorEditor> (this),
+                                        dialog = SafePointer<juce::AlertWindow> (saveAsWindow.get())] (int result)
+                                       {
+                                           // A dialog deleted with the editor has nothing left to do.
+                                           if (editor == nullptr || dialog == nullptr)
+                                               return;
+
+                                           const auto typedName =
+                                               dialog->getTextEditorContents (KVPresetTexts::saveAsNameEditor);
+                                           // Closed before any message about the name appears.
+                                           editor->saveAsWindow.reset();
+                                           if (result == dialogAccepted)
+                                               editor->showPresetResult (editor->presetStore.saveAs (typedName));
+                                       }),
+                                   false);
+}
+
+void KVQuorbelAudioProcessorEditor::confirmDeleteSelectedPreset()
+{
+    const auto preset = presetStore.getSelectedPreset();
+    if (!preset.has_value())
+        return;
+
+    // A confirmation held before is deleted here, so its callback finds its dialog gone.
+    deleteConfirmWindow = std::make_unique<juce::AlertWindow> (KVPresetTexts::deleteTitle,
+                                                               KVPresetTexts::deletePrompt (preset->getName()),
+                                                               juce::MessageBoxIconType::WarningIcon);
+    addDialogButtons (*deleteConfirmWindow, "Delete");
+
+    deleteConfirmWindow->enterModalState (
+        true,
+        juce::ModalCallbackFunction::create (
+            [editor = SafePointer<KVQuorbelAudioProcessorEditor> (this),
+             dialog = SafePointer<juce::AlertWindow> (deleteConfirmWindow.get()), toDelete = *preset] (int result)
+            {
+                if (editor == nullptr || dialog == nullptr)
+                    return;
+
+                editor->deleteConfirmWindow.reset();
+                if (result == dialogAccepted)
+                    editor->showPresetResult (editor->presetStore.remove (toDelete));
+            }),
+        false);
 }

@@ -201,6 +201,7 @@ void KVQuorbelAudioProcessorEditor::timerCallback()
 
     refreshControlsFromProcessor();
     updateTooltipWindow();
+    followPresetSelection();
 
     // The glow approaches the output meter by 0.36 of the distance per tick. A change too
     // small to see is not repainted, but it is carried, so a slow drift still shows.

@@ -8,6 +8,7 @@
 #include "controls/KVSingleClickComboBox.h"
 #include "controls/KVStatusLed.h"
 #include "controls/KVTubeGlowComponent.h"
+#include "presets/KVUserPresetStore.h"
 #include "processor/KVQuorbelAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -59,6 +60,15 @@ public:
     // One refresh tick, as the timer runs it every 50 ms.
     void timerCallback() override;
 
+    // Shows the preset store's selection in the user preset box and enables the row's
+    // buttons to match. Code that changes the processor's current preset name outside the
+    // row (RESET ALL) calls it; the timer catches any other change within a tick.
+    void syncPresetRow();
+
+    // The factory preset box is built and bound but never shown; choosing an item here
+    // applies that factory preset.
+    KVSingleClickComboBox& getFactoryPresetBox() noexcept { return factoryPresetBox; }
+
 private:
     // The knob style hands out the editor's knob look-and-feel.
     friend void applyKnobStyle (KVQuorbelAudioProcessorEditor&, juce::Slider&);
@@ -81,6 +91,17 @@ private:
     void layOutControls();
     // The painted panel under the controls: background, header, section panels and captions.
     void paintPanel (juce::Graphics& g);
+
+    // The preset row's actions; the store does the work, these show its outcome.
+    void refreshUserPresetList();
+    void followPresetSelection();
+    void onUserPresetChosen();
+    void onFactoryPresetChosen();
+    void onSavePresetClicked();
+    void showSavePresetAsDialog();
+    void confirmDeleteSelectedPreset();
+    void showPresetResult (const KVPresetResult& result);
+    void showLoadResult (const KVPresetResult& result);
 
     void updatePitchRangeLabel();
     void updateVelocityRangeLabel();
@@ -124,7 +145,8 @@ private:
     juce::ImageComponent makerLogo, productLogo;
     juce::TextButton aboutButton{"ABOUT"};
 
-    // Preset row
+    // Preset row. The store comes first: the row's callbacks and dialogs all use it.
+    KVUserPresetStore presetStore{audioProcessor};
     KVSingleClickComboBox factoryPresetBox;
     KVDownwardComboLookAndFeel downwardComboLookAndFeel;
     KVSingleClickComboBox userPresetBox;
@@ -133,6 +155,9 @@ private:
     std::unique_ptr<juce::AlertWindow> saveAsWindow, deleteConfirmWindow;
     juce::StringArray userPresetNames;
     bool isRefreshingPresetList = false;
+    // The store's selection as the box last showed it. The timer re-selects only when the
+    // store's selection moves, so a pick whose change message is still on its way is kept.
+    int shownPresetIndex = -1;
 
     // Scale and VCO 1
     KVSingleClickComboBox rootBox;

@@ -2,6 +2,11 @@
 
 #include "processor/KVParameterSnapshot.h"
 
+namespace juce
+{
+class RangedAudioParameter;
+}
+
 // How each row of the parameter table reaches its snapshot member: how a plain value (the
 // value, choice index or 0/1 a parameter holds) is stored into it, and which plain value it
 // stands for. The pull stores what the parameters hold, the state loader what a blob held; the
@@ -17,3 +22,8 @@ struct KVParameterLink
 };
 
 const KVParameterLink& parameterLink (KVParam row);
+
+// The normalised value that a plain value stands for once the parameter's range has snapped
+// and clamped it (a NaN stands for the default), chosen so that the parameter gives the plain
+// value back exactly wherever its range can.
+float normalisedValueFor (const juce::RangedAudioParameter& parameter, float plainValue);

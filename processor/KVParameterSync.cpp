@@ -5,6 +5,8 @@
 #include "processor/KVParameterLinks.h"
 #include "processor/KVQuorbelAudioProcessor.h"
 
+#include <cmath>
+
 namespace
 {
 using P = KVParam;
@@ -85,18 +87,33 @@ double plainValueOf (const juce::RangedAudioParameter& parameter, KVParameterCla
     }
     return 0.0;
 }
+} // namespace
 
-// The normalised value that a plain value stands for, after the range snapped and
-// clamped it; a NaN stands for the parameter's default.
+// A parameter keeps the plain value it converts the normalised one back to, which on a
+// skewed range may be a neighbour of the value it was given. Of the normalised values a few
+// steps around the converted one, the one that gives the plain value back exactly is taken,
+// so a stored state loads and saves again bit for bit.
 float normalisedValueFor (const juce::RangedAudioParameter& parameter, float plainValue)
 {
     if (std::isnan (plainValue))
         return parameter.getDefaultValue();
 
     const auto& range = parameter.getNormalisableRange();
-    return range.convertTo0to1 (range.snapToLegalValue (plainValue));
+    const auto legal = range.snapToLegalValue (plainValue);
+    const auto normalised = range.convertTo0to1 (legal);
+
+    auto below = normalised, above = normalised;
+    for (int step = 0; step <= 4; ++step)
+    {
+        if (parameter.convertFrom0to1 (below) == legal)
+            return below;
+        if (parameter.convertFrom0to1 (above) == legal)
+            return above;
+        below = std::nextafter (below, 0.0f);
+        above = std::nextafter (above, 1.0f);
+    }
+    return normalised;
 }
-} // namespace
 
 //======================================================================================
 void KVQuorbelAudioProcessor::pullParameterSnapshot()

@@ -101,7 +101,7 @@ struct ParameterPusher
         auto* parameter = processor.parameterFor (id.parameter());
         jassert (parameter != nullptr);
         if (parameter != nullptr)
-            parameter->setValue (parameter->convertTo0to1 ((float)plainValueOf ((double)value, id)));
+            parameter->setValue (normalisedValueFor (*parameter, (float)plainValueOf ((double)value, id)));
     }
 };
 

@@ -42,6 +42,39 @@ bool setPlainValue (juce::AudioProcessor& plugin, const juce::String& id, const 
     return error.isEmpty();
 }
 
+juce::MemoryBlock withoutTrailer (const juce::MemoryBlock& componentState)
+{
+    return {componentState.getData(), componentState.getSize() - wrapperTrailerBytes};
+}
+
+std::vector<juce::AudioProcessorParameter*> ornexParameters (juce::AudioProcessor& plugin)
+{
+    const auto all = plugin.getParameters();
+    return {all.begin(), all.begin() + juce::jmin (numOrnexParameters, all.size())};
+}
+
+void randomise (juce::AudioProcessor& plugin, juce::Random& random)
+{
+    for (auto* parameter : ornexParameters (plugin))
+        parameter->setValueNotifyingHost (random.nextFloat());
+
+    for (int n = 1; n <= 8; ++n)
+    {
+        const auto source = random.nextInt (14); // 0..11, then 16..17: skips 12..15
+        setPlainValue (plugin, "patch" + juce::String (n) + "_source",
+                       juce::String (source < 12 ? source : source + 4));
+        const auto destination = random.nextInt (37); // 0..19, then 24..40: skips 20..23
+        setPlainValue (plugin, "patch" + juce::String (n) + "_destination",
+                       juce::String (destination < 20 ? destination : destination + 4));
+    }
+    const auto noteMin = random.nextInt ({-60, 59});
+    setPlainValue (plugin, "seq_note_min", juce::String (noteMin));
+    setPlainValue (plugin, "seq_note_max", juce::String (random.nextInt ({noteMin + 1, 61})));
+    const auto velocityMin = random.nextInt ({1, 127});
+    setPlainValue (plugin, "seq_velocity_min", juce::String (velocityMin));
+    setPlainValue (plugin, "seq_velocity_max", juce::String (random.nextInt ({velocityMin + 1, 128})));
+}
+
 juce::MidiBuffer noteAt (int noteNumber, int velocity, int onSample, int offSample)
 {
     juce::MidiBuffer events;

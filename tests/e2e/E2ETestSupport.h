@@ -7,10 +7,10 @@
 #include "tools/hosting/OfflineRenderer.h"
 #include "tools/hosting/ParameterAccess.h"
 #include "tools/hosting/PluginLoader.h"
-
 #include "support/ScopedTemporaryHome.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace e2e
 {
@@ -25,6 +25,21 @@ juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& plugin, cons
 // Sets a parameter from a value in its own units ("2000", "Saw", "on"), as automation
 // would; false (with a test failure) when the parameter is missing or refuses the value.
 bool setPlainValue (juce::AudioProcessor& plugin, const juce::String& id, const juce::String& plainValue);
+
+// The wrapper's own bytes after the plug-in's in the state a host stores.
+constexpr size_t wrapperTrailerBytes = 60;
+constexpr int numOrnexParameters = 173;
+
+// The state a host stores without the wrapper's trailer: the plug-in's own blob.
+juce::MemoryBlock withoutTrailer (const juce::MemoryBlock& componentState);
+
+// The plug-in's own parameters, which come first in the host's list, before the wrapper's
+// bypass and its hidden controller proxies.
+std::vector<juce::AudioProcessorParameter*> ornexParameters (juce::AudioProcessor& plugin);
+
+// Random settings a musician could make: every parameter anywhere in its range, except that
+// the cables avoid the LFO sources and destinations (held off) and the range pairs stay ordered.
+void randomise (juce::AudioProcessor& plugin, juce::Random& random);
 
 // A note-on and its note-off at exact sample positions, on channel 1.
 juce::MidiBuffer noteAt (int noteNumber, int velocity, int onSample, int offSample);
@@ -41,4 +56,7 @@ struct Transport
 juce::AudioBuffer<float> render (juce::AudioProcessor& plugin, double sampleRate, int blockSize, int numSamples,
                                  const juce::MidiBuffer& events = {}, Transport transport = {});
 
+// A fresh temporary folder that is HOME while it lives, so neither the plug-in nor a
+// program the test starts can touch the real home folder.
+using ::ScopedTemporaryHome;
 } // namespace e2e

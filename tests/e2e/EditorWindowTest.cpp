@@ -37,6 +37,7 @@ TEST (EditorWindow, OpensInARealWindowFollowsHostResizesToSnappedSizesAndClosesC
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
 
     e2e::ScopedTemporaryHome home;
+    home.useDocumentsFolder ("Documents");
     auto plugin = e2e::loadOrnex();
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (plugin->hasEditor());
@@ -85,7 +86,7 @@ TEST (EditorWindow, OpensInARealWindowFollowsHostResizesToSnappedSizesAndClosesC
 
     window.reset();
     runMessageLoop (100);
-    EXPECT_EQ (storedEditorWidth (home.getFolder()), 1279) << "closing writes the width";
+    EXPECT_EQ (storedEditorWidth (home.folder()), 1279) << "closing writes the width";
 
     plugin.reset();
 }

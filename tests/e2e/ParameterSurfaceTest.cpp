@@ -13,10 +13,7 @@ namespace
 class HostedParameterSurface : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        plugin = e2e::loadOrnex().release();
-    }
+    static void SetUpTestSuite() { plugin = e2e::loadOrnex().release(); }
 
     static void TearDownTestSuite()
     {

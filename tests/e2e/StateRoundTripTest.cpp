@@ -13,8 +13,11 @@
 
 namespace
 {
-constexpr size_t wrapperTrailerBytes = 60;
-constexpr int numOrnexParameters = 173;
+using e2e::numOrnexParameters;
+using e2e::ornexParameters;
+using e2e::randomise;
+using e2e::withoutTrailer;
+using e2e::wrapperTrailerBytes;
 
 // Parameters a load sets from other values: SEQ2 follows SEQ1, and three effects are held off.
 const std::set<juce::String> derivedParameters{"seq2_length", "seq2_direction", "trig_repeat", "trig_burst",
@@ -60,38 +63,6 @@ double fieldOf (const juce::MemoryBlock& blob, const LayoutRow& row)
     return value;
 }
 
-// The plug-in's own parameters come first in the host's list, before the wrapper's bypass and
-// its hidden controller proxies.
-std::vector<juce::AudioProcessorParameter*> ornexParameters (juce::AudioProcessor& plugin)
-{
-    const auto all = plugin.getParameters();
-    return {all.begin(), all.begin() + juce::jmin (numOrnexParameters, all.size())};
-}
-
-// Random settings a musician could make: every parameter anywhere in its range, except that
-// the cables avoid the LFO sources and destinations (held off) and the range pairs stay ordered.
-void randomise (juce::AudioProcessor& plugin, juce::Random& random)
-{
-    for (auto* parameter : ornexParameters (plugin))
-        parameter->setValueNotifyingHost (random.nextFloat());
-
-    for (int n = 1; n <= 8; ++n)
-    {
-        const auto source = random.nextInt (14); // 0..11, then 16..17: skips 12..15
-        e2e::setPlainValue (plugin, "patch" + juce::String (n) + "_source",
-                            juce::String (source < 12 ? source : source + 4));
-        const auto destination = random.nextInt (37); // 0..19, then 24..40: skips 20..23
-        e2e::setPlainValue (plugin, "patch" + juce::String (n) + "_destination",
-                            juce::String (destination < 20 ? destination : destination + 4));
-    }
-    const auto noteMin = random.nextInt ({-60, 59});
-    e2e::setPlainValue (plugin, "seq_note_min", juce::String (noteMin));
-    e2e::setPlainValue (plugin, "seq_note_max", juce::String (random.nextInt ({noteMin + 1, 61})));
-    const auto velocityMin = random.nextInt ({1, 127});
-    e2e::setPlainValue (plugin, "seq_velocity_min", juce::String (velocityMin));
-    e2e::setPlainValue (plugin, "seq_velocity_max", juce::String (random.nextInt ({velocityMin + 1, 128})));
-}
-
 // Parameter values as the host shows them, so a switch held at 0.3 and one stored as off
 // agree; keyed by the number the host knows the parameter by.
 std::map<juce::uint32, juce::String> shownValues (juce::AudioProcessor& plugin)
@@ -134,10 +105,6 @@ void expectSameSettings (juce::AudioProcessor& copy, juce::AudioProcessor& sourc
     }
 }
 
-juce::MemoryBlock withoutTrailer (const juce::MemoryBlock& componentState)
-{
-    return {componentState.getData(), componentState.getSize() - wrapperTrailerBytes};
-}
 } // namespace
 
 TEST (StateRoundTrip, FreshInstanceStoresTheTablesFreshColumnBeforeTheWrappersTrailer)

@@ -28,6 +28,9 @@ juce::Colour over (juce::Colour top, juce::Colour bottom);
 juce::Colour linearGradientAt (juce::Point<float> from, juce::Point<float> to,
                                std::initializer_list<std::pair<float, juce::Colour>> stops, juce::Point<float> at);
 
+// Points HOME at a fresh temporary folder while it lives.
+using ::ScopedTemporaryHome;
+
 bool hasDisplay();
 
 // Writes the image as a PNG file, replacing the file; false when anything fails.

@@ -288,14 +288,14 @@ TEST_F (EditorBindings, SampleHoldSyncLoopAndLoopLength)
     EXPECT_TRUE (sentNear (spy->sent ("sh_sync"), one (0.0f)));
     EXPECT_EQ (shownText (rate), "0.55 Hz");
 
-    auto& capture = *snapshot().sampleHoldLink[0].captureRequest;
+    auto& capture = snapshot().sampleHold[0].captureRequest;
     capture.exchange (false);
     click ("sh1LoopButton");
     EXPECT_TRUE (capture.exchange (false)) << "off to on captures";
     click ("sh1LoopButton");
     EXPECT_FALSE (capture.exchange (false)) << "on to off captures nothing";
 
-    auto& restart = *snapshot().sampleHoldLink[0].restartRequest;
+    auto& restart = snapshot().sampleHold[0].restartRequest;
     restart.exchange (false);
     pick ("sh1LoopLengthBox", 3);
     EXPECT_EQ (snapshot().getShLoopLength(), 3);

@@ -17,7 +17,7 @@ juce::File picturesFolder()
 
 TEST (EditorPictures, RendersTheWholeEditorAtThreeSizesToPng)
 {
-    controls_test::ScopedTemporaryHome home;
+    editor_test::ScopedEditorHome home;
     const auto folder = picturesFolder();
     ASSERT_TRUE (folder.createDirectory());
 
@@ -39,5 +39,48 @@ TEST (EditorPictures, RendersTheWholeEditorAtThreeSizesToPng)
             folder.getChildFile ("editor-" + juce::String (size.x) + "x" + juce::String (size.y) + ".png");
         ASSERT_TRUE (controls_test::writePng (image, file)) << file.getFullPathName();
         EXPECT_EQ (juce::ImageFileFormat::loadFrom (file).getBounds(), image.getBounds());
+    }
+}
+
+// The header with a selected user preset at twice the design size, and the two preset
+// dialogs as they open over it.
+TEST (EditorPictures, RendersThePresetRowAndItsDialogsToPng)
+{
+    if (!controls_test::hasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    editor_test::ScopedEditorHome home;
+    const auto folder = picturesFolder();
+    ASSERT_TRUE (folder.createDirectory() && home.presetFolder().createDirectory());
+
+    editor_test::PlayingProcessor playing;
+    for (const auto* name : {"Deep Kick", "Glass Snare", "Tom Low"})
+    {
+        juce::MemoryBlock blob;
+        playing.processor.getStateInformation (blob);
+        ASSERT_TRUE (home.presetFolder()
+                         .getChildFile (juce::String (name) + ".kvornexpreset")
+                         .replaceWithData (blob.getData(), blob.getSize()));
+    }
+    playing.processor.setCurrentPresetName ("Glass Snare");
+
+    KVQuorbelAudioProcessorEditor editor (playing.processor);
+    editor.setSize (3520, 2752);
+    editor_test::playAndTick (playing, editor, 2);
+
+    const auto header = editor.createComponentSnapshot ({0, 0, 1760, 82 * 2}, true, 1.0f);
+    ASSERT_TRUE (controls_test::writePng (header, folder.getChildFile ("preset-row.png")));
+
+    for (const auto* buttonId : {"saveAsPresetButton", "deletePresetButton"})
+    {
+        editor_test::control<juce::TextButton> (editor, buttonId).onClick();
+        auto* dialog = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+        ASSERT_NE (dialog, nullptr) << buttonId;
+
+        const auto image = dialog->createComponentSnapshot (dialog->getLocalBounds(), true, 2.0f);
+        ASSERT_TRUE (controls_test::writePng (image, folder.getChildFile (juce::String (buttonId) + "-dialog.png")));
+        dialog->exitModalState (0);
+        for (int i = 0; i < 20; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
 }

@@ -137,8 +137,8 @@ TEST_F (EditorRefresh, TheTransportDisplayFollowsTheHostWhileDawSyncIsOn)
 TEST_F (EditorRefresh, SampleHoldLedsAndScopeShowTheSourcesOutputs)
 {
     auto& scope = find<KVSampleHoldScope> ("sampleHoldScope");
-    auto& source1 = *snapshot().sampleHoldLink[0].displayValue;
-    auto& source2 = *snapshot().sampleHoldLink[1].displayValue;
+    auto& source1 = snapshot().sampleHold[0].displayValue;
+    auto& source2 = snapshot().sampleHold[1].displayValue;
 
     // Non-finite outputs draw as 0.
     for (const auto& [value, level, drawn] : {std::tuple{-1.0f, 0.08f, -1.0f}, std::tuple{0.0f, 0.54f, 0.0f},

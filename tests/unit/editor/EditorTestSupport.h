@@ -3,8 +3,8 @@
 // An editor over a processor that plays: the processor is prepared and fed blocks under
 // a playing host transport, so the sequencer runs, the LEDs light, the scope draws and the
 // valve glows, and the editor's refresh is driven tick by tick without waiting for its timer.
-// HOME points at a temporary folder for the fixture's lifetime, so the editor's settings
-// file never reaches the real home.
+// HOME and the documents folder point into a temporary folder for the fixture's lifetime,
+// so neither the editor's settings file nor the user preset folder reaches the real home.
 
 #include "editor/KVQuorbelAudioProcessorEditor.h"
 #include "support/ControlTestSupport.h"
@@ -91,7 +91,20 @@ Control& control (juce::Component& editor, const juce::String& componentId)
 
 namespace editor_test
 {
-// A temporary HOME, a playing processor and its editor, built fresh for each test.
+// HOME and the documents folder (named as a desktop names it) in a fresh temporary folder
+// while it lives; every test that builds an editor holds one.
+class ScopedEditorHome
+{
+public:
+    const juce::File& documents() const noexcept { return documentsFolder; }
+    juce::File presetFolder() const { return documentsFolder.getChildFile ("Korveline/ORNEX/Presets"); }
+
+private:
+    controls_test::ScopedTemporaryHome home;
+    juce::File documentsFolder = home.useDocumentsFolder ("Documents");
+};
+
+// A temporary home, a playing processor and its editor, built fresh for each test.
 class EditorFixture : public testing::Test
 {
 protected:
@@ -107,7 +120,7 @@ protected:
 
     void tick (int ticks = 1) { playAndTick (playing, *editor, ticks); }
 
-    controls_test::ScopedTemporaryHome home;
+    ScopedEditorHome home;
     PlayingProcessor playing;
     std::unique_ptr<KVQuorbelAudioProcessorEditor> editor;
 };

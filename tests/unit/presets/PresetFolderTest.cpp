@@ -1,0 +1,302 @@
+// The user preset folder and the one-time copy of older versions' presets into it.
+
+#include "PresetTestSupport.h"
+#include "presets/KVPresetNames.h"
+#include "presets/KVUserPresetFolder.h"
+
+using namespace presets_test;
+
+namespace
+{
+constexpr const char* markerBytes = "ORNEX legacy preset migration completed.\r\n";
+
+enum class Marker
+{
+    absent,
+    file,     // the marker text exactly
+    folder,   // a directory under the marker's name
+    otherFile // a file under the marker's name written by someone else
+};
+
+struct LegacyEntry
+{
+    int folder; // 0: Documents/Korveline/ZOKT, 1: .config/KORVELINE/ZOKT, 2: .config/KORVELINE/VASHTORIN
+    const char* path;
+    EntryKind kind = EntryKind::file;
+    int size = -1; // bytes of filler instead of the entry's own text
+};
+
+struct MigrationCase
+{
+    const char* what;
+    std::vector<LegacyEntry> legacy;
+    std::vector<const char*> existingPresets; // each holding "existing"
+    Marker markerBefore;
+    // The preset folder's files afterwards (the marker aside), each with the text it holds:
+    // a legacy file holds "<folder>:<path>", a preset that was there "existing".
+    std::vector<std::pair<const char*, const char*>> presetsAfter;
+    Marker markerAfter;
+};
+
+juce::File legacyFolder (const ScopedPresetHome& home, int index)
+{
+    const char* const paths[] = {"Docs/Korveline/ZOKT/Presets", ".config/KORVELINE/ZOKT/Presets",
+                                 ".config/KORVELINE/VASHTORIN/Presets"};
+    return home.home().getChildFile (paths[index]);
+}
+
+juce::String legacyText (const LegacyEntry& entry)
+{
+    return juce::String (entry.folder) + ":" + entry.path;
+}
+
+void makeMarker (const juce::File& marker, Marker kind)
+{
+    if (kind == Marker::file)
+        writeBytes (marker, markerBytes);
+    else if (kind == Marker::otherFile)
+        writeBytes (marker, "done");
+    else if (kind == Marker::folder)
+    {
+        ASSERT_TRUE (marker.createDirectory());
+    }
+}
+
+Marker markerOf (const juce::File& marker)
+{
+    if (marker.isDirectory())
+        return Marker::folder;
+    if (!marker.existsAsFile())
+        return Marker::absent;
+    return marker.loadFileAsString() == markerBytes ? Marker::file : Marker::otherFile;
+}
+
+const MigrationCase migrationCases[] = {
+    {"first run without legacy folders", {}, {}, Marker::absent, {}, Marker::file},
+    {"each legacy folder copied under the new extension",
+     {{0, "Kick.kvmoxpreset"}, {1, "Snare.kvmoxpreset"}, {2, "Hat.kvmoxpreset"}},
+     {},
+     Marker::absent,
+     {{"Hat.kvornexpreset", "2:Hat.kvmoxpreset"},
+      {"Kick.kvornexpreset", "0:Kick.kvmoxpreset"},
+      {"Snare.kvornexpreset", "1:Snare.kvmoxpreset"}},
+     Marker::file},
+    {"the first folder's copy of a name wins",
+     {{0, "Kick.kvmoxpreset"}, {1, "Kick.kvmoxpreset"}, {2, "Kick.kvmoxpreset"}},
+     {},
+     Marker::absent,
+     {{"Kick.kvornexpreset", "0:Kick.kvmoxpreset"}},
+     Marker::file},
+    {"an existing preset is never overwritten",
+     {{0, "Kick.kvmoxpreset"}, {0, "Tom.kvmoxpreset"}},
+     {"Kick.kvornexpreset"},
+     Marker::absent,
+     {{"Kick.kvornexpreset", "existing"}, {"Tom.kvornexpreset", "0:Tom.kvmoxpreset"}},
+     Marker::file},
+    {"only the last extension is replaced, in any letter case",
+     {{0, "Kick.old.kvmoxpreset"}, {1, "Loud.KVMOXPRESET"}},
+     {},
+     Marker::absent,
+     {{"Kick.old.kvornexpreset", "0:Kick.old.kvmoxpreset"}, {"Loud.kvornexpreset", "1:Loud.KVMOXPRESET"}},
+     Marker::file},
+    {"subfolders and other files are not copied",
+     {{0, "Deep/Sub.kvmoxpreset"}, {0, "Top.kvmoxpreset"}, {0, "Notes.txt"}, {0, "Kick.kvmoxpreset.bak"}},
+     {},
+     Marker::absent,
+     {{"Top.kvornexpreset", "0:Top.kvmoxpreset"}},
+     Marker::file},
+    {"links, FIFOs, folders, hidden and oversized files are no presets and do not hold the marker back",
+     {{0, "Link.kvmoxpreset", EntryKind::symlink},
+      {0, "Pipe.kvmoxpreset", EntryKind::fifo},
+      {0, "Folder.kvmoxpreset", EntryKind::directory},
+      {0, ".Hidden.kvmoxpreset"},
+      {0, "Huge.kvmoxpreset", EntryKind::file, 64 * 1024 + 1},
+      {0, "Largest.kvmoxpreset", EntryKind::file, 64 * 1024},
+      {0, "Empty.kvmoxpreset", EntryKind::file, 0}},
+     {},
+     Marker::absent,
+     {{"Empty.kvornexpreset", ""}, {"Largest.kvornexpreset", "(64 KiB)"}},
+     Marker::file},
+    {"a marker file stops the migration", {{0, "Kick.kvmoxpreset"}}, {}, Marker::file, {}, Marker::file},
+    {"any file under the marker's name counts and stays as it is",
+     {{0, "Kick.kvmoxpreset"}},
+     {},
+     Marker::otherFile,
+     {},
+     Marker::otherFile},
+    {"a folder under the marker's name is no marker: the migration runs and the folder stays",
+     {{0, "Kick.kvmoxpreset"}},
+     {},
+     Marker::folder,
+     {{"Kick.kvornexpreset", "0:Kick.kvmoxpreset"}},
+     Marker::folder},
+};
+} // namespace
+
+TEST (PresetFolder, LegacyPresetsAreCopiedOnceAsTheTableSays)
+{
+    for (const auto& row : migrationCases)
+    {
+        SCOPED_TRACE (row.what);
+        ScopedPresetHome home;
+        const auto folder = home.presetFolder();
+        const auto marker = folder.getChildFile (".ornex_presets_migrated_v1");
+
+        for (const auto& entry : row.legacy)
+        {
+            juce::MemoryBlock bytes;
+            if (entry.size >= 0)
+                bytes.setSize ((size_t)entry.size, true);
+            else
+                bytes.append (legacyText (entry).toRawUTF8(), legacyText (entry).getNumBytesAsUTF8());
+            makeEntry (legacyFolder (home, entry.folder).getChildFile (entry.path), entry.kind, bytes);
+        }
+        for (const auto* name : row.existingPresets)
+            writeBytes (folder.getChildFile (name), "existing");
+        folder.createDirectory();
+        makeMarker (marker, row.markerBefore);
+
+        EXPECT_EQ (getUserPresetFolder(), folder);
+        EXPECT_TRUE (folder.isDirectory());
+
+        juce::StringArray expectedFiles, files;
+        for (const auto& [name, text] : row.presetsAfter)
+        {
+            expectedFiles.add (name);
+            const auto bytes = bytesOf (folder.getChildFile (name));
+            if (juce::String (text) == "(64 KiB)")
+                EXPECT_EQ (bytes.getSize(), 64u * 1024u) << name;
+            else
+                EXPECT_EQ (bytes.toString(), text) << name;
+        }
+        for (const auto& file : treeOf (folder))
+            if (file != marker.getFileName())
+                files.add (file);
+        EXPECT_EQ (files, expectedFiles) << "no temporary file is left behind either";
+        EXPECT_EQ (markerOf (marker), row.markerAfter);
+        if (row.markerAfter == Marker::file)
+        {
+            EXPECT_EQ (bytesOf (marker).getSize(), std::strlen (markerBytes)) << "no byte-order mark";
+        }
+
+        // A second call finds everything in place and changes nothing.
+        const auto before = treeOf (home.home());
+        getUserPresetFolder();
+        EXPECT_EQ (treeOf (home.home()), before);
+    }
+}
+
+TEST (PresetFolder, MarkerStopsLaterMigrationsAndItsRemovalStartsOne)
+{
+    ScopedPresetHome home;
+    const auto folder = getUserPresetFolder();
+    ASSERT_TRUE (folder.getChildFile (".ornex_presets_migrated_v1").existsAsFile());
+
+    writeBytes (legacyFolder (home, 1).getChildFile ("Late.kvmoxpreset"), "late");
+    getUserPresetFolder();
+    EXPECT_FALSE (folder.getChildFile ("Late.kvornexpreset").exists());
+
+    ASSERT_TRUE (folder.getChildFile (".ornex_presets_migrated_v1").deleteFile());
+    getUserPresetFolder();
+    EXPECT_EQ (folder.getChildFile ("Late.kvornexpreset").loadFileAsString(), "late");
+}
+
+TEST (PresetFolder, FolderFollowsTheXdgDocumentsSettingOrFallsBackToDocuments)
+{
+    ScopedPresetHome home;
+    EXPECT_EQ (getUserPresetFolder(), home.presetFolder());
+
+    ASSERT_TRUE (home.applicationData().getChildFile ("user-dirs.dirs").deleteFile());
+    const auto fallback = home.home().getChildFile ("Documents/Korveline/ORNEX/Presets");
+    EXPECT_EQ (getUserPresetFolder(), fallback);
+    EXPECT_TRUE (fallback.isDirectory()) << "created with its parents";
+}
+
+TEST (PresetFolder, WithoutADocumentsFolderNothingIsCreatedAnywhere)
+{
+    ScopedPresetHome home;
+    const juce::File atRoot ("/Korveline");
+    const bool existedBefore = atRoot.exists();
+    const auto workingFolder = juce::File::getCurrentWorkingDirectory();
+    const bool workingFolderHadOne = workingFolder.getChildFile ("Korveline").exists();
+
+    for (const char* badHome : {"", "/", "relative/home"})
+    {
+        home.setHomeText (badHome);
+        EXPECT_EQ (getUserPresetFolder(), juce::File()) << "HOME '" << badHome << "'";
+    }
+    const auto missing = home.home().getChildFile ("no-such-home");
+    home.setHomeText (missing.getFullPathName());
+    EXPECT_EQ (getUserPresetFolder(), juce::File());
+
+    EXPECT_FALSE (missing.exists());
+    EXPECT_EQ (atRoot.exists(), existedBefore);
+    EXPECT_EQ (workingFolder.getChildFile ("Korveline").exists(), workingFolderHadOne);
+    EXPECT_FALSE (workingFolder.getChildFile ("relative").exists());
+}
+
+TEST (PresetNames, StemIsTheTextBeforeTheLastDotOfTheLastPathPiece)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"/a/b/Kick.kvornexpreset", "Kick"},
+        {"Kick.old.kvmoxpreset", "Kick.old"},
+        {"/a/b.c/Kick", "Kick"},
+        {"/a/.kvornexpreset", ""},
+        {"Kick.", "Kick"},
+        {"Kick", "Kick"},
+        {"", ""},
+    };
+    for (const auto& [path, stem] : rows)
+        EXPECT_EQ (presetStem (path), stem) << path;
+}
+
+TEST (PresetNames, SanitisedNamesCanBeFilesDirectlyInTheFolderOnEveryPlatform)
+{
+    const juce::String hundred = juce::String::repeatedString ("k", 100);
+    const juce::String euro = juce::String::charToString (0x20ac);  // 3 bytes in UTF-8
+    const juce::String clef = juce::String::charToString (0x1d11e); // 4 bytes in UTF-8
+    const juce::String superscriptOne = juce::String::charToString (0xb9);
+
+    const std::pair<juce::String, juce::String> rows[] = {
+        {"  My:Kick?.  ", "My_Kick_"},
+        {"Kick", "Kick"},
+        {"a<b>c:d\"e/f\\g|h?i*j", "a_b_c_d_e_f_g_h_i_j"},
+        {". . .", ""},
+        {"", ""},
+        {"   ", ""},
+        {"..", ""},
+        {".hidden", "_hidden"},
+        {"~", "_"},
+        {"~/evil", "__evil"},
+        {"../escape", "_._escape"},
+        {"/etc/passwd", "_etc_passwd"},
+        {"tab\there", "tab_here"},
+        {"bell" + juce::String::charToString (7) + "x", "bell_x"},
+        {"c1" + juce::String::charToString (0x85) + "x", "c1_x"},
+        {"del" + juce::String::charToString (0x7f), "del_"},
+        {"CON", "CON_"},
+        {"con.kick", "con_.kick"},
+        {"Nul", "Nul_"},
+        {"COM1", "COM1_"},
+        {"LPT9.x", "LPT9_.x"},
+        {"COM" + superscriptOne, "COM" + superscriptOne + "_"},
+        {"COM10", "COM10"},
+        {"CONSOLE", "CONSOLE"},
+        {"Kick CON", "Kick CON"},
+        {hundred, hundred.substring (0, 80)},
+        {juce::String::repeatedString ("k", 79) + ". kick", juce::String::repeatedString ("k", 79)},
+        {juce::String::repeatedString (euro, 90), juce::String::repeatedString (euro, 80)},
+        {juce::String::repeatedString (clef, 90), juce::String::repeatedString (clef, 60)},
+        {juce::String::repeatedString ("k", 59) + clef + clef, juce::String::repeatedString ("k", 59) + clef + clef},
+        {juce::String::repeatedString (clef, 60) + "x", juce::String::repeatedString (clef, 60) + "x"},
+        {juce::String::repeatedString (clef, 60) + "xy", juce::String::repeatedString (clef, 60) + "x"},
+    };
+    for (const auto& [typed, expected] : rows)
+    {
+        const auto clean = sanitisePresetName (typed);
+        EXPECT_EQ (clean, expected) << "typed: " << typed;
+        EXPECT_LE (clean.length(), maxPresetNameCharacters);
+        EXPECT_LE ((int)clean.getNumBytesAsUTF8(), maxPresetNameBytes);
+        EXPECT_EQ (sanitisePresetName (clean), clean) << "a clean name stays as it is";
+    }
+}

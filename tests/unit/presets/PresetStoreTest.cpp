@@ -1,0 +1,523 @@
+// The preset row's logic through its store: each scenario a list of actions with the outcome,
+// message, list, selection and sound that must follow each one.
+
+#include "PresetTestSupport.h"
+#include "presets/KVFactoryPresets.h"
+#include "presets/KVUserPresetStore.h"
+#include "support/ParameterGestureRecorder.h"
+
+using namespace presets_test;
+using Outcome = KVPresetResult::Outcome;
+
+namespace
+{
+float cutoffFor (const juce::String& presetName)
+{
+    return (float)(100 + (presetName.hashCode() & 0x3fff));
+}
+
+struct FileSpec
+{
+    const char* fileName;
+    const char* content = "blob"; // blob, empty, junk, folder, fifo, link or text
+};
+
+enum class Act
+{
+    refresh,
+    load, // argument: index
+    next,
+    previous,
+    save,
+    saveAs,         // argument: typed name
+    removeSelected, // as the delete confirmation does
+    removeEntry,    // argument: index
+    clearSelection,
+    hostRestore,   // a host loads a state carrying the argument as its name
+    factoryPreset, // argument: id
+    deleteOutside  // argument: file name
+};
+
+struct Step
+{
+    Act act;
+    juce::String argument;
+    Outcome outcome;
+    const char* selected; // the selected name afterwards, "#n" for index n, nullptr for none
+    const char* names;    // the list afterwards joined by "|", or "?" to leave it unchecked
+    juce::String message; // "title|text" with {folder} for the preset folder, "" for none
+    const char* sound;    // whose sound plays afterwards: a preset's name, "-" the start, "host", or "?"
+};
+
+struct StoreCase
+{
+    const char* what;
+    std::vector<FileSpec> files;
+    std::vector<Step> steps;
+};
+
+const juce::String k80 = juce::String::repeatedString ("k", 80);
+const juce::String k79 = juce::String::repeatedString ("k", 79);
+const char* const taken =
+    "ORNEX - Save As|A preset named \"%\" already exists.\n\nChoose another name, or select that preset and use "
+    "SAVE to overwrite it.";
+
+juce::String takenMessage (const char* name)
+{
+    return juce::String (taken).replace ("%", name);
+}
+
+const StoreCase storeCases[] = {
+    {"listed by file name without regard to case, then with it",
+     {{"b.kvornexpreset"}, {"A.kvornexpreset"}, {"c.kvornexpreset"}, {"kick.kvornexpreset"}, {"Kick.kvornexpreset"}},
+     {{Act::refresh, "", Outcome::done, nullptr, "A|b|c|Kick|kick", "", "-"},
+      {Act::load, "3", Outcome::done, "Kick", "?", "", "Kick"},
+      {Act::load, "4", Outcome::done, "kick", "?", "", "kick"},
+      {Act::removeSelected, "", Outcome::done, nullptr, "A|b|c|Kick", "", "kick"},
+      {Act::load, "3", Outcome::done, "Kick", "?", "", "Kick"}}},
+
+    {"hidden, temporary and non-regular files are no presets; an upper-case extension is one",
+     {{".hidden.kvornexpreset"},
+      {".ornex-0123abcd.tmp"},
+      {"notes.txt", "text"},
+      {"Folder.kvornexpreset", "folder"},
+      {"Pipe.kvornexpreset", "fifo"},
+      {"Link.kvornexpreset", "link"},
+      {"Kick.kvornexpreset.bak"},
+      {"Loud.KVORNEXPRESET"},
+      {"Kick.kvornexpreset"}},
+     {{Act::refresh, "", Outcome::done, nullptr, "Kick|Loud", "", "-"},
+      {Act::load, "1", Outcome::done, "Loud", "Kick|Loud", "", "Loud"},
+      {Act::save, "", Outcome::done, "Loud", "Kick|Loud", "", "Loud"},
+      {Act::removeSelected, "", Outcome::done, nullptr, "Kick", "", "Loud"}}},
+
+    {"Save As sanitises the name, cuts it to 80 characters and selects the new preset",
+     {},
+     {{Act::saveAs, "  My:Kick?.  ", Outcome::done, "My_Kick_", "My_Kick_", "", "-"},
+      {Act::saveAs, ". . .", Outcome::invalidName, "My_Kick_", "My_Kick_", "ORNEX|Please enter a valid preset name.",
+       "-"},
+      {Act::saveAs, "", Outcome::invalidName, "My_Kick_", "My_Kick_", "ORNEX|Please enter a valid preset name.", "-"},
+      {Act::saveAs, juce::String::repeatedString ("k", 100), Outcome::done, k80.toRawUTF8(), "?", "", "-"},
+      {Act::saveAs, k79 + ". kick", Outcome::done, k79.toRawUTF8(), "?", "", "-"}}},
+
+    {"Save As refuses a name a preset has, in any letter case",
+     {{"Kick.kvornexpreset"}},
+     {{Act::saveAs, "Kick", Outcome::nameTaken, nullptr, "Kick", takenMessage ("Kick"), "-"},
+      {Act::saveAs, " kick ", Outcome::nameTaken, nullptr, "Kick", takenMessage ("kick"), "-"},
+      {Act::load, "0", Outcome::done, "Kick", "Kick", "", "Kick"},
+      {Act::saveAs, "Kick", Outcome::nameTaken, "Kick", "Kick", takenMessage ("Kick"), "Kick"},
+      {Act::saveAs, "Kick 2", Outcome::done, "Kick 2", "Kick 2|Kick", "", "Kick"}}},
+
+    {"stepping wraps around and starts from either end",
+     {{"A.kvornexpreset"}, {"B.kvornexpreset"}, {"C.kvornexpreset"}},
+     {{Act::next, "", Outcome::done, "A", "A|B|C", "", "A"},
+      {Act::next, "", Outcome::done, "B", "A|B|C", "", "B"},
+      {Act::next, "", Outcome::done, "C", "A|B|C", "", "C"},
+      {Act::next, "", Outcome::done, "A", "A|B|C", "", "A"},
+      {Act::previous, "", Outcome::done, "C", "A|B|C", "", "C"},
+      {Act::clearSelection, "", Outcome::done, nullptr, "A|B|C", "", "C"},
+      {Act::previous, "", Outcome::done, "C", "A|B|C", "", "C"},
+      {Act::clearSelection, "", Outcome::done, nullptr, "A|B|C", "", "C"},
+      {Act::next, "", Outcome::done, "A", "A|B|C", "", "A"}}},
+
+    {"a single selected preset has nowhere to step to",
+     {{"Solo.kvornexpreset"}},
+     {{Act::next, "", Outcome::done, "Solo", "Solo", "", "Solo"},
+      {Act::next, "", Outcome::unchanged, "Solo", "Solo", "", "Solo"},
+      {Act::previous, "", Outcome::unchanged, "Solo", "Solo", "", "Solo"}}},
+
+    {"an empty folder offers nothing to step to, select or delete",
+     {},
+     {{Act::refresh, "", Outcome::done, nullptr, "", "", "-"},
+      {Act::next, "", Outcome::unchanged, nullptr, "", "", "-"},
+      {Act::previous, "", Outcome::unchanged, nullptr, "", "", "-"},
+      {Act::removeSelected, "", Outcome::unchanged, nullptr, "", "", "-"},
+      {Act::save, "", Outcome::needsName, nullptr, "", "", "-"}}},
+
+    {"a file that is no preset fails to load, changes nothing, and stepping passes it over",
+     {{"A.kvornexpreset"}, {"Empty.kvornexpreset", "empty"}, {"Junk.kvornexpreset", "junk"}, {"Z.kvornexpreset"}},
+     {{Act::load, "0", Outcome::done, "A", "A|Empty|Junk|Z", "", "A"},
+      {Act::load, "1", Outcome::loadFailed, "A", "A|Empty|Junk|Z",
+       "ORNEX|The preset could not be loaded.\n\n{folder}/Empty.kvornexpreset", "A"},
+      {Act::load, "2", Outcome::loadFailed, "A", "A|Empty|Junk|Z",
+       "ORNEX|The preset could not be loaded.\n\n{folder}/Junk.kvornexpreset", "A"},
+      {Act::next, "", Outcome::done, "Z", "A|Empty|Junk|Z",
+       "ORNEX|The preset could not be loaded.\n\n{folder}/Empty.kvornexpreset", "Z"},
+      {Act::previous, "", Outcome::done, "A", "A|Empty|Junk|Z",
+       "ORNEX|The preset could not be loaded.\n\n{folder}/Junk.kvornexpreset", "A"}}},
+
+    {"deleting the current preset clears its name; deleting another keeps it",
+     {{"A.kvornexpreset"}, {"B.kvornexpreset"}, {"C.kvornexpreset"}},
+     {{Act::load, "0", Outcome::done, "A", "A|B|C", "", "A"},
+      {Act::removeEntry, "1", Outcome::done, "A", "A|C", "", "A"},
+      {Act::removeSelected, "", Outcome::done, nullptr, "C", "", "A"},
+      {Act::save, "", Outcome::needsName, nullptr, "C", "", "A"}}},
+
+    {"a file removed by another program is reported and leaves the list",
+     {{"A.kvornexpreset"}, {"B.kvornexpreset"}},
+     {{Act::load, "0", Outcome::done, "A", "A|B", "", "A"},
+      {Act::deleteOutside, "B.kvornexpreset", Outcome::done, "A", "A|B", "", "A"},
+      {Act::load, "1", Outcome::fileMissing, "A", "A", "ORNEX|The preset file no longer exists.", "A"},
+      {Act::deleteOutside, "A.kvornexpreset", Outcome::done, "A", "A", "", "A"},
+      {Act::removeSelected, "", Outcome::fileMissing, nullptr, "", "ORNEX|The preset file no longer exists.", "A"}}},
+
+    {"names that try to leave the folder become names inside it",
+     {},
+     {{Act::saveAs, "../escape", Outcome::done, "_._escape", "?", "", "-"},
+      {Act::saveAs, "~/evil", Outcome::done, "__evil", "?", "", "-"},
+      {Act::saveAs, "~", Outcome::done, "_", "?", "", "-"},
+      {Act::saveAs, "/etc/passwd", Outcome::done, "_etc_passwd", "?", "", "-"},
+      {Act::saveAs, "a/../../b", Outcome::done, "a_.._.._b", "?", "", "-"},
+      {Act::saveAs, ".hidden", Outcome::done, "_hidden", "?", "", "-"},
+      {Act::saveAs, "CON", Outcome::done, "CON_", "?", "", "-"},
+      {Act::saveAs, "..", Outcome::invalidName, "CON_", "?", "ORNEX|Please enter a valid preset name.", "-"}}},
+
+    {"the selection follows the processor's preset name wherever it changes",
+     {{"A.kvornexpreset"}, {"B.kvornexpreset"}},
+     {{Act::load, "0", Outcome::done, "A", "A|B", "", "A"},
+      {Act::hostRestore, "B", Outcome::done, "B", "A|B", "", "host"},
+      {Act::hostRestore, "Elsewhere", Outcome::done, nullptr, "A|B", "", "host"},
+      {Act::hostRestore, "a", Outcome::done, nullptr, "A|B", "", "host"},
+      {Act::hostRestore, "A", Outcome::done, "A", "A|B", "", "host"},
+      {Act::factoryPreset, "2", Outcome::done, nullptr, "A|B", "", "?"},
+      {Act::save, "", Outcome::needsName, nullptr, "A|B", "", "?"},
+      {Act::load, "1", Outcome::done, "B", "A|B", "", "B"},
+      {Act::clearSelection, "", Outcome::done, nullptr, "A|B", "", "B"}}},
+
+    {"entries of the same name (extensions in another case) are kept apart",
+     {{"Kick.kvornexpreset"}, {"Kick.KVORNEXPRESET"}},
+     {{Act::load, "1", Outcome::done, "#1", "Kick|Kick", "", "?"},
+      {Act::previous, "", Outcome::done, "#0", "Kick|Kick", "", "?"},
+      {Act::next, "", Outcome::done, "#1", "Kick|Kick", "", "?"},
+      {Act::removeSelected, "", Outcome::done, nullptr, "Kick", "", "?"},
+      {Act::load, "0", Outcome::done, "#0", "Kick", "", "?"}}},
+};
+
+juce::MemoryBlock contentFor (const FileSpec& spec, juce::String& stem)
+{
+    stem = presetStem (spec.fileName);
+    const juce::String kind (spec.content);
+    if (kind == "blob" || kind == "link")
+        return presetBlob (cutoffFor (stem), "stored " + stem);
+    if (kind == "junk")
+        return juce::MemoryBlock ("0123456789", 10);
+    if (kind == "text")
+        return juce::MemoryBlock ("notes", 5);
+    return {};
+}
+
+void makeFiles (const juce::File& folder, const std::vector<FileSpec>& files)
+{
+    ASSERT_TRUE (folder.createDirectory());
+    for (const auto& spec : files)
+    {
+        juce::String stem;
+        const auto bytes = contentFor (spec, stem);
+        const juce::String kind (spec.content);
+        const auto entryKind = kind == "folder" ? EntryKind::directory
+                               : kind == "fifo" ? EntryKind::fifo
+                               : kind == "link" ? EntryKind::symlink
+                                                : EntryKind::file;
+        makeEntry (folder.getChildFile (spec.fileName), entryKind, bytes);
+    }
+}
+
+KVPresetResult perform (const Step& step, KVUserPresetStore& store, KVQuorbelAudioProcessor& processor,
+                        const juce::File& folder)
+{
+    const auto index = step.argument.getIntValue();
+    switch (step.act)
+    {
+    case Act::refresh:
+        store.refresh();
+        return {Outcome::done, {}, true};
+    case Act::load:
+        return store.load (index);
+    case Act::next:
+        return store.step (+1);
+    case Act::previous:
+        return store.step (-1);
+    case Act::save:
+        return store.save();
+    case Act::saveAs:
+        return store.saveAs (step.argument);
+    case Act::removeSelected:
+    {
+        const auto selected = store.getSelectedPreset();
+        return selected.has_value() ? store.remove (*selected) : KVPresetResult{};
+    }
+    case Act::removeEntry:
+        return store.remove (store.getPresets().at ((size_t)index));
+    case Act::clearSelection:
+        store.clearSelection();
+        break;
+    case Act::hostRestore:
+    {
+        const auto blob = presetBlob (cutoffFor ("host"), step.argument);
+        processor.setStateInformation (blob.getData(), (int)blob.getSize());
+        break;
+    }
+    case Act::factoryPreset:
+        applyFactoryPreset (processor, index);
+        break;
+    case Act::deleteOutside:
+        EXPECT_TRUE (folder.getChildFile (step.argument).deleteFile());
+        break;
+    }
+    return {Outcome::done, {}, false};
+}
+
+juce::String describe (const KVPresetMessage& message)
+{
+    return message.isEmpty() ? juce::String() : message.title + "|" + message.text;
+}
+} // namespace
+
+TEST (PresetStore, EachActionHasTheOutcomeTheTableSays)
+{
+    for (const auto& row : storeCases)
+    {
+        SCOPED_TRACE (row.what);
+        ScopedPresetHome home;
+        const auto folder = home.presetFolder();
+        makeFiles (folder, row.files);
+        const auto treeBefore = treeOf (home.home());
+
+        KVQuorbelAudioProcessor processor;
+        const auto startSound = processor.getSnapshot().getFilterCutoff();
+        KVUserPresetStore store (processor);
+
+        for (size_t i = 0; i < row.steps.size(); ++i)
+        {
+            const auto& step = row.steps[i];
+            SCOPED_TRACE ("step " + std::to_string (i + 1) + " (" + step.argument.toStdString() + ")");
+            const auto result = perform (step, store, processor, folder);
+
+            EXPECT_EQ (result.outcome, step.outcome);
+            EXPECT_EQ (describe (result.message), step.message.replace ("{folder}", folder.getFullPathName()));
+
+            const auto names = store.getNames().joinIntoString ("|");
+            if (juce::String (step.names) != "?")
+            {
+                EXPECT_EQ (names, step.names);
+            }
+
+            const auto selected = store.getSelectedIndex();
+            if (step.selected == nullptr)
+            {
+                EXPECT_EQ (selected, -1) << "selected " << names.toStdString();
+            }
+            else if (step.selected[0] == '#')
+            {
+                EXPECT_EQ (selected, juce::String (step.selected + 1).getIntValue());
+            }
+            else
+            {
+                ASSERT_GE (selected, 0) << "nothing selected, expected " << step.selected;
+                EXPECT_EQ (store.getPresets()[(size_t)selected].getName(), step.selected);
+                EXPECT_EQ (processor.getCurrentPresetName(), step.selected);
+            }
+            EXPECT_EQ (store.canDelete(), selected >= 0);
+            EXPECT_EQ (store.canStep(), !store.getPresets().empty());
+
+            const juce::String sound (step.sound);
+            if (sound == "-")
+            {
+                EXPECT_EQ (processor.getSnapshot().getFilterCutoff(), startSound);
+            }
+            else if (sound != "?")
+            {
+                EXPECT_EQ (processor.getSnapshot().getFilterCutoff(), cutoffFor (sound));
+            }
+        }
+
+        // Whatever the names, nothing appeared outside the preset folder.
+        const auto folderPath = folder.getRelativePathFrom (home.home());
+        for (const auto& path : treeOf (home.home()))
+        {
+            if (!path.startsWith (folderPath + "/"))
+            {
+                EXPECT_TRUE (treeBefore.contains (path)) << path;
+            }
+        }
+    }
+}
+
+TEST (PresetStore, PresetFileHoldsExactlyTheStateBlobWithTheNameItWasSavedUnder)
+{
+    ScopedPresetHome home;
+    KVQuorbelAudioProcessor processor;
+    processor.setParameterById ("filter_cutoff", 1234.0f);
+    KVUserPresetStore store (processor);
+
+    ASSERT_EQ (store.saveAs ("Kick").outcome, Outcome::done);
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    EXPECT_EQ (bytesOf (home.presetFolder().getChildFile ("Kick.kvornexpreset")), state);
+    EXPECT_EQ (juce::String (static_cast<const char*> (state.getData()) + 628), "Kick");
+
+    // Loading names the sound after the file, whatever name the blob carries.
+    ASSERT_TRUE (home.presetFolder()
+                     .getChildFile ("Kick.kvornexpreset")
+                     .copyFileTo (home.presetFolder().getChildFile ("Copy.kvornexpreset")));
+    store.refresh();
+    ASSERT_EQ (store.load (0).outcome, Outcome::done);
+    EXPECT_EQ (processor.getCurrentPresetName(), "Copy");
+}
+
+TEST (PresetStore, APresetLoadedAndSavedAgainKeepsEveryByte)
+{
+    ScopedPresetHome home;
+    const auto file = home.presetFolder().getChildFile ("Kick.kvornexpreset");
+    for (int seed = 1; seed <= 20; ++seed)
+    {
+        // Values where host automation leaves them, continuous skewed ranges included.
+        KVQuorbelAudioProcessor source;
+        juce::Random random (seed);
+        for (auto* parameter : source.getParameters())
+            parameter->setValueNotifyingHost (random.nextFloat());
+        KVUserPresetStore sourceStore (source);
+        ASSERT_TRUE (file.deleteFile());
+        ASSERT_EQ (sourceStore.saveAs ("Kick").outcome, Outcome::done);
+        const auto saved = bytesOf (file);
+
+        KVQuorbelAudioProcessor copy;
+        KVUserPresetStore copyStore (copy);
+        ASSERT_EQ (copyStore.load (0).outcome, Outcome::done);
+        ASSERT_EQ (copyStore.save().outcome, Outcome::done);
+        EXPECT_EQ (bytesOf (file), saved) << "seed " << seed;
+    }
+}
+
+TEST (PresetStore, SaveWritesTheSelectedFileItselfAndNoOtherOfASimilarName)
+{
+    ScopedPresetHome home;
+    makeEntry (home.presetFolder().getChildFile ("a?b.kvornexpreset"), EntryKind::file, presetBlob (500.0f));
+    makeEntry (home.presetFolder().getChildFile ("a_b.kvornexpreset"), EntryKind::file, presetBlob (600.0f));
+    const auto otherBefore = bytesOf (home.presetFolder().getChildFile ("a_b.kvornexpreset"));
+
+    KVQuorbelAudioProcessor processor;
+    KVUserPresetStore store (processor);
+    ASSERT_EQ (store.getNames().joinIntoString ("|"), "a?b|a_b");
+    ASSERT_EQ (store.load (0).outcome, Outcome::done);
+    processor.setParameterById ("filter_cutoff", 777.0f);
+
+    ASSERT_EQ (store.save().outcome, Outcome::done);
+    EXPECT_EQ (cutoffIn (bytesOf (home.presetFolder().getChildFile ("a?b.kvornexpreset"))), 777.0f);
+    EXPECT_EQ (bytesOf (home.presetFolder().getChildFile ("a_b.kvornexpreset")), otherBefore);
+    EXPECT_EQ (store.getNames().joinIntoString ("|"), "a?b|a_b");
+}
+
+TEST (PresetStore, SaveAsOffersTheSelectedNameWithCopy)
+{
+    ScopedPresetHome home;
+    makeEntry (home.presetFolder().getChildFile ("Kick.kvornexpreset"), EntryKind::file, presetBlob (500.0f));
+    KVQuorbelAudioProcessor processor;
+    KVUserPresetStore store (processor);
+
+    EXPECT_EQ (store.getSaveAsInitialText(), "");
+    store.load (0);
+    EXPECT_EQ (store.getSaveAsInitialText(), "Kick Copy");
+    ASSERT_EQ (store.saveAs (store.getSaveAsInitialText()).outcome, Outcome::done);
+    EXPECT_EQ (store.getNames().joinIntoString ("|"), "Kick Copy|Kick");
+    EXPECT_EQ (store.getSaveAsInitialText(), "Kick Copy Copy");
+}
+
+TEST (PresetStore, ANameTakenOverByAFolderFifoOrLinkFailsToLoadWithoutBlocking)
+{
+    for (const auto kind : {EntryKind::directory, EntryKind::fifo, EntryKind::symlink})
+    {
+        ScopedPresetHome home;
+        const auto file = home.presetFolder().getChildFile ("Kick.kvornexpreset");
+        makeEntry (file, EntryKind::file, presetBlob (500.0f));
+        KVQuorbelAudioProcessor processor;
+        KVUserPresetStore store (processor);
+        ASSERT_EQ (store.getNames().joinIntoString ("|"), "Kick");
+
+        ASSERT_TRUE (file.deleteFile());
+        makeEntry (file, kind, presetBlob (900.0f));
+        const auto before = processor.getSnapshot().getFilterCutoff();
+
+        const auto result = store.load (0);
+        EXPECT_EQ (result.outcome, Outcome::loadFailed);
+        EXPECT_EQ (result.message.text, "The preset could not be loaded.\n\n" + file.getFullPathName());
+        EXPECT_EQ (processor.getSnapshot().getFilterCutoff(), before);
+        EXPECT_EQ (processor.getCurrentPresetName(), "");
+
+        // Nor does anything but a regular file get replaced or deleted under the name.
+        processor.setCurrentPresetName ("Kick");
+        EXPECT_EQ (store.save().outcome, Outcome::saveFailed);
+        EXPECT_EQ (processor.getCurrentPresetName(), "Kick");
+        EXPECT_EQ (store.remove (store.getPresets()[0]).outcome, Outcome::fileMissing);
+        EXPECT_EQ (file.isDirectory(), kind == EntryKind::directory);
+        EXPECT_EQ (file.isSymbolicLink(), kind == EntryKind::symlink);
+    }
+}
+
+TEST (PresetStore, OversizedFileIsNotLoaded)
+{
+    ScopedPresetHome home;
+    auto blob = presetBlob (500.0f, "Big");
+    const auto file = home.presetFolder().getChildFile ("Big.kvornexpreset");
+    blob.setSize (KVUserPresetFile::maxBytes + 1, true);
+    makeEntry (file, EntryKind::file, blob);
+
+    KVQuorbelAudioProcessor processor;
+    KVUserPresetStore store (processor);
+    EXPECT_EQ (store.load (0).outcome, Outcome::loadFailed);
+
+    blob.setSize (KVUserPresetFile::maxBytes);
+    ASSERT_TRUE (file.replaceWithData (blob.getData(), blob.getSize()));
+    EXPECT_EQ (store.load (0).outcome, Outcome::done) << "bytes after the name are ignored";
+    EXPECT_EQ (processor.getSnapshot().getFilterCutoff(), 500.0f);
+}
+
+TEST (PresetStore, LoadTellsTheHostOfEachChangedParameterAndOfTheOtherState)
+{
+    ScopedPresetHome home;
+    KVQuorbelAudioProcessor source;
+    source.setParameterById ("filter_cutoff", 900.0f);
+    source.setParameterById ("vco1_wave", 2.0f);
+    juce::MemoryBlock blob;
+    source.getStateInformation (blob);
+    makeEntry (home.presetFolder().getChildFile ("Kick.kvornexpreset"), EntryKind::file, blob);
+
+    struct ChangeListener : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            nonParameterChanges += details.nonParameterStateChanged ? 1 : 0;
+        }
+        int nonParameterChanges = 0;
+    };
+
+    KVQuorbelAudioProcessor processor;
+    KVUserPresetStore store (processor);
+    ChangeListener listener;
+    processor.addListener (&listener);
+    ParameterGestureRecorder recorder (processor);
+
+    ASSERT_EQ (store.load (0).outcome, Outcome::done);
+    processor.removeListener (&listener);
+
+    using Kind = ParameterGestureRecorder::Kind;
+    const auto cutoff = processor.parameterFor<KVParam::filterCutoff>()->getParameterIndex();
+    const auto wave = processor.parameterFor<KVParam::vco1Wave>()->getParameterIndex();
+    const std::vector<ParameterGestureRecorder::Event> expected{
+        {Kind::begin, wave, 0.0f},
+        {Kind::value, wave, processor.getParameters()[wave]->getValue()},
+        {Kind::end, wave, 0.0f},
+        {Kind::begin, cutoff, 0.0f},
+        {Kind::value, cutoff, processor.getParameters()[cutoff]->getValue()},
+        {Kind::end, cutoff, 0.0f},
+    };
+    EXPECT_EQ (recorder.events, expected) << "only the two changed parameters, each in a gesture of its own";
+    EXPECT_EQ (listener.nonParameterChanges, 1);
+
+    // A failed load tells the host nothing.
+    recorder.events.clear();
+    ASSERT_TRUE (home.presetFolder().getChildFile ("Kick.kvornexpreset").replaceWithText ("x"));
+    EXPECT_EQ (store.load (0).outcome, Outcome::loadFailed);
+    EXPECT_TRUE (recorder.events.empty());
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+// Shared by the preset tests: a temporary home whose documents folder is a folder of its
+// own (named in the XDG dirs file, as a desktop sets it), files of every kind a folder can
+// hold, and small mounts that make writes fail for real.
+
+#include "processor/KVQuorbelAudioProcessor.h"
+#include "support/PresetBlob.h"
+#include "support/ScopedTemporaryHome.h"
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace presets_test
+{
+// HOME and the documents folder point into a fresh temporary folder while it lives.
+class ScopedPresetHome
+{
+public:
+    ScopedPresetHome()
+        : documentsFolder (temporaryHome.useDocumentsFolder ("Docs"))
+    {
+    }
+
+    const juce::File& home() const noexcept { return temporaryHome.folder(); }
+    const juce::File& documents() const noexcept { return documentsFolder; }
+    juce::File applicationData() const { return home().getChildFile (".config"); }
+    juce::File presetFolder() const { return documents().getChildFile ("Korveline/ORNEX/Presets"); }
+
+    void setHomeText (const juce::String& text) { temporaryHome.setHomeText (text); }
+
+private:
+    ScopedTemporaryHome temporaryHome;
+    juce::File documentsFolder;
+};
+
+enum class EntryKind
+{
+    file,      // holding the given bytes
+    directory, // an empty folder
+    fifo,
+    symlink // to a regular file elsewhere
+};
+
+// Creates the entry with its parents; fails the test when it cannot.
+void makeEntry (const juce::File& at, EntryKind kind, const juce::MemoryBlock& bytes = {});
+void writeBytes (const juce::File& file, const juce::String& text);
+juce::MemoryBlock bytesOf (const juce::File& file);
+
+// Every file and folder below a folder (hidden ones included), as paths relative to it.
+juce::StringArray treeOf (const juce::File& folder);
+
+// The filter cutoff a state blob holds (presetBlob's mark).
+float cutoffIn (const juce::MemoryBlock& blob);
+
+// A small file system mounted over a folder for the lifetime of the object, in a mount
+// namespace of the test's own, so nothing outlives the test even if it crashes. Creating
+// one fails with a reason where the machine does not allow mounts (no root, a container).
+class ScopedMount
+{
+public:
+    static std::unique_ptr<ScopedMount> tmpfs (const juce::File& at, int kibibytes, juce::String& whyNot);
+    static std::unique_ptr<ScopedMount> readOnlyBind (const juce::File& folder, juce::String& whyNot);
+    ~ScopedMount();
+
+    // Changes the tmpfs size in place, keeping the files.
+    bool resize (int kibibytes);
+
+    // Writes filler until no byte is left.
+    void fill();
+
+private:
+    explicit ScopedMount (juce::File at)
+        : target (std::move (at))
+    {
+    }
+    juce::File target;
+};
+} // namespace presets_test
