@@ -33,6 +33,8 @@ inline juce::String familyId (const char* prefix, int number, const char* suffix
 // juce::roundToInt would round them to even.
 inline int roundHalfAwayFromZero (double value)
 {
-    return value != value ? 0 : (int) std::round (value);
+    if (!(value > -2.0e9 && value < 2.0e9))
+        return 0; // NaN, or beyond any control's range
+    return (int) std::round (value);
 }
 } // namespace KVParameterBinding
