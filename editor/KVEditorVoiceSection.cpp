@@ -1,34 +1,108 @@
 // The controls that play the voice: scale root and scale, the two VCO blocks, filter
 // and valve, the VCF and VCA envelopes, the VCA/LPG blend with its material, and the
-// master volume. Each is built with its set-up, its text form and its value from the
-// processor, without notification, so building the window sends nothing to the host;
-// then its handler stores what the user does into the snapshot and sets the parameter.
-// The ROOT, SCALE and TUNE changes reach the oscillators' pitch on the audio thread, at
-// its next block.
+// master volume. Each is built with its set-up, its text form, its value from the
+// processor (without notification, so building the window sends nothing to the host),
+// then its handler: every edit goes into the snapshot and then to the host by id.
+// ROOT, SCALE and TUNE change the pitch only through the snapshot: the audio thread
+// recomputes it at its next block, so no handler touches the engine.
 
 #include "editor/KVEditorControlSetup.h"
 #include "editor/KVKnobScales.h"
+#include "editor/KVParameterBinding.h"
 #include "editor/KVQuorbelAudioProcessorEditor.h"
-#include "editor/KVValueTexts.h"
-
-#include <cmath>
+#include "editor/KVVoiceTexts.h"
 
 using namespace KVEditorControlSetup;
 
 namespace
 {
-// The hidden division knobs round halves away from zero, unlike the framework's rounding.
-int roundedHalfAway (double value)
+using TextForm = juce::String (*) (double);
+using TextReader = double (*) (const juce::String&);
+
+template<typename Value>
+using SnapshotSetter = void (KVParameterSnapshot::*) (Value);
+
+// Which snapshot setter and which parameter a control edits.
+template<typename Value>
+struct Binding
 {
-    return (int)std::round (value);
+    SnapshotSetter<Value> store;
+    KVParam parameter;
+};
+
+// Installed before the knob's first value, so its text box never shows another form.
+// No suffix: the framework would append it after the form's own unit, and strip it
+// from a typed text before the reader sees it.
+void showValuesAs (juce::Slider& knob, TextForm form, TextReader reader = nullptr)
+{
+    knob.setTextValueSuffix ({});
+    knob.textFromValueFunction = form;
+    if (reader != nullptr)
+        knob.valueFromTextFunction = reader;
+    knob.updateText();
 }
 
-// "- OCT" and "+ OCT" move the tune knob, whose own handler stores and sends the change;
-// at a limit the value stays and nothing is sent.
-void bindOctaveButton (juce::Button& button, juce::Slider& tuneKnob, double semitones)
+// The knob's value as its Float parameter takes it: a 32-bit float, clamped by the store.
+float asFloat (double value)
 {
-    button.onClick = [&tuneKnob, semitones]
-    { tuneKnob.setValue (juce::jlimit (-60.0, 60.0, tuneKnob.getValue() + semitones), juce::sendNotificationSync); };
+    return (float)value;
+}
+
+int asWholeNumber (double value)
+{
+    return KVParameterBinding::roundHalfAwayFromZero (value);
+}
+
+// The pitch-envelope decay knobs turn over a position; the parameters take seconds.
+float decaySecondsAt (double knobPosition)
+{
+    return (float)KVKnobScales::secondsFromKnobPosition (knobPosition);
+}
+
+// A box with nothing selected reports 0: the store clamps -1 to the first choice, and
+// the parameter's range does the same with what is sent.
+int choiceIndexOf (int itemId)
+{
+    return itemId - 1;
+}
+
+int materialIndexOf (int itemId)
+{
+    return juce::jlimit (0, 2, itemId - 1);
+}
+
+template<typename Value>
+void storeAndSend (KVQuorbelAudioProcessor& processor, const Binding<Value>& binding, Value value)
+{
+    KVParameterBinding::storeAndSet (
+        processor, [&] (KVParameterSnapshot& snapshot) { (snapshot.*binding.store) (value); },
+        KVQuorbelAudioProcessor::parameterId ({binding.parameter, 0}), (float)value);
+}
+
+template<typename Value>
+void bindKnob (KVQuorbelAudioProcessor& processor, juce::Slider& knob, Value (*valueOf) (double),
+               Binding<Value> binding)
+{
+    knob.onValueChange = [&processor, &knob, valueOf, binding]
+    { storeAndSend (processor, binding, valueOf (knob.getValue())); };
+}
+
+void bindKnob (KVQuorbelAudioProcessor& processor, juce::Slider& knob, Binding<float> binding)
+{
+    bindKnob (processor, knob, asFloat, binding);
+}
+
+void bindBox (KVQuorbelAudioProcessor& processor, juce::ComboBox& box, Binding<int> binding,
+              int (*valueOf) (int) = choiceIndexOf)
+{
+    box.onChange = [&processor, &box, valueOf, binding]
+    { storeAndSend (processor, binding, valueOf (box.getSelectedId())); };
+}
+
+// At a limit the value stays, the slider sends no change, and nothing reaches the host.
+void shiftTune (juce::Slider& tuneKnob, double semitones)
+{
+    tuneKnob.setValue (juce::jlimit (-60.0, 60.0, tuneKnob.getValue() + semitones), juce::sendNotificationSync);
 }
 
 void setupDecayPositionKnob (KVQuorbelAudioProcessorEditor& editor, juce::Slider& knob, float decaySeconds)
@@ -37,36 +111,37 @@ void setupDecayPositionKnob (KVQuorbelAudioProcessorEditor& editor, juce::Slider
     knob.setRange (0.0, 1.0, 0.0);
     knob.setMouseDragSensitivity (650);
     knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 74, 17);
-    showValueAs (knob, KVValueTexts::pitchEgDecay);
+    showValuesAs (knob, KVVoiceTexts::pitchEgDecayTime);
     startAt (knob, KVKnobScales::knobPositionFromSeconds (decaySeconds), KVKnobScales::knobPositionFromSeconds (0.03));
 }
 
-// The attack and decay knobs run in seconds and read typed times in seconds or "ms".
 void setupEnvelopeTimeKnob (KVQuorbelAudioProcessorEditor& editor, juce::Slider& knob, double minimum, double maximum,
-                            double skewMidPoint, juce::String (*text) (double), float value, double doubleClickValue)
+                            double skewMidPoint, TextForm form, float value, double doubleClickValue)
 {
     setupTimeKnob (editor, knob);
     knob.setRange (minimum, maximum, 0.0);
     knob.setSkewFactorFromMidPoint (skewMidPoint);
-    showValueAs (knob, text, KVValueTexts::secondsFromText);
+    showValuesAs (knob, form, KVVoiceTexts::readTime);
     startAt (knob, value, doubleClickValue);
 }
 } // namespace
 
 void KVQuorbelAudioProcessorEditor::buildVoiceSection()
 {
+    using S = KVParameterSnapshot;
+    auto& processor = audioProcessor;
     const auto& snapshot = audioProcessor.getSnapshot();
 
     // Scale
     addItems (rootBox, {"C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"});
     rootBox.setSelectedId (snapshot.getScaleRoot() + 1, juce::dontSendNotification);
+    bindBox (processor, rootBox, {&S::setScaleRoot, KVParam::scaleRoot});
     addAndMakeVisible (rootBox);
     setupSectionLabel (*this, rootLabel, "ROOT");
 
     addItems (scaleBox, {"OFF", "CHROMATIC", "MAJOR", "MINOR", "DORIAN", "PHRYGIAN", "LYDIAN", "MIXOLYDIAN"});
     scaleBox.setSelectedId (snapshot.getQuantizeMode() + 1, juce::dontSendNotification);
-    bindChoiceBox (rootBox, KVParam::scaleRoot, &KVParameterSnapshot::setScaleRoot);
-    bindChoiceBox (scaleBox, KVParam::quantizeMode, &KVParameterSnapshot::setQuantizeMode);
+    bindBox (processor, scaleBox, {&S::setQuantizeMode, KVParam::quantizeMode});
     addAndMakeVisible (scaleBox);
     setupSectionLabel (*this, scaleLabel, "SCALE");
 
@@ -88,146 +163,161 @@ void KVQuorbelAudioProcessorEditor::buildVoiceSection()
         juce::Label& egAmountLabel;
         int wave;
         float tune, level, egDecaySeconds, egAmount;
+        Binding<int> waveBinding;
+        Binding<float> tuneBinding, levelBinding, egDecayBinding, egAmountBinding;
     };
 
-    const auto buildOscillatorBlock = [this] (const OscillatorBlock& vco)
+    const auto buildOscillatorBlock = [this, &processor] (const OscillatorBlock& vco)
     {
         addWaveItems (*this, vco.waveBox);
         vco.waveBox.setSelectedId (vco.wave + 1, juce::dontSendNotification);
+        bindBox (processor, vco.waveBox, vco.waveBinding);
         setupSectionLabel (*this, vco.waveLabel, "WAVE");
 
+        // The framework's whole number with the set-up's " st".
         setupTuneKnob (*this, vco.tuneKnob);
         startAt (vco.tuneKnob, vco.tune, 0.0);
+        bindKnob (processor, vco.tuneKnob, vco.tuneBinding);
         setupSectionLabel (*this, vco.tuneLabel, "TUNE");
 
+        // The buttons only move the tune knob; its handler stores and sends.
         vco.octaveDownButton.setTooltip ("Shift VCO " + vco.number + " down one octave (-12 semitones)");
+        vco.octaveDownButton.onClick = [&tuneKnob = vco.tuneKnob] { shiftTune (tuneKnob, -12.0); };
         addAndMakeVisible (vco.octaveDownButton);
         vco.octaveUpButton.setTooltip ("Shift VCO " + vco.number + " up one octave (+12 semitones)");
+        vco.octaveUpButton.onClick = [&tuneKnob = vco.tuneKnob] { shiftTune (tuneKnob, 12.0); };
         addAndMakeVisible (vco.octaveUpButton);
 
         setupLevelKnob (*this, vco.levelKnob);
-        showValueAs (vco.levelKnob, KVValueTexts::percent);
+        showValuesAs (vco.levelKnob, KVVoiceTexts::percent);
         startAt (vco.levelKnob, vco.level, 0.5);
+        bindKnob (processor, vco.levelKnob, vco.levelBinding);
         setupSectionLabel (*this, vco.levelLabel, "VCO " + vco.number + " LEVEL");
 
         setupDecayPositionKnob (*this, vco.egDecayKnob, vco.egDecaySeconds);
+        bindKnob (processor, vco.egDecayKnob, decaySecondsAt, vco.egDecayBinding);
         setupSectionLabel (*this, vco.egDecayLabel, "EG DECAY");
 
         // Returns to 0 on a double-click, not to its INIT value.
         setupLevelKnob (*this, vco.egAmountKnob);
-        showValueAs (vco.egAmountKnob, KVValueTexts::twoDecimals);
+        showValuesAs (vco.egAmountKnob, KVVoiceTexts::twoDecimals);
         startAt (vco.egAmountKnob, vco.egAmount, 0.0);
+        bindKnob (processor, vco.egAmountKnob, vco.egAmountBinding);
         setupSectionLabel (*this, vco.egAmountLabel, "VCO " + vco.number + " EG AMOUNT");
     };
 
-    // The pitch-EG decay knobs turn over a position; the parameter receives the time.
-    const auto bindDecayKnob = [this] (juce::Slider& knob, KVParam row, void (KVParameterSnapshot::*store) (float))
-    {
-        knob.onValueChange = [this, &knob, row, store]
-        {
-            const auto seconds = (float)KVKnobScales::secondsFromKnobPosition (knob.getValue());
-            (audioProcessor.getSnapshot().*store) (seconds);
-            sendToHost (row, 0, seconds);
-        };
-    };
+    buildOscillatorBlock ({"1",
+                           vco1WaveBox,
+                           vco1WaveLabel,
+                           vco1TuneKnob,
+                           vco1TuneLabel,
+                           vco1OctaveDownButton,
+                           vco1OctaveUpButton,
+                           vco1LevelKnob,
+                           vco1LevelLabel,
+                           vco1EgDecayKnob,
+                           vco1EgDecayLabel,
+                           vco1EgAmountKnob,
+                           vco1EgAmountLabel,
+                           snapshot.getVco1Wave(),
+                           snapshot.getVco1Tune(),
+                           snapshot.getVco1Main(),
+                           snapshot.getVco1PitchEgDecay(),
+                           snapshot.getVco1Sub1Level(),
+                           {&S::setVco1Wave, KVParam::vco1Wave},
+                           {&S::setVco1Tune, KVParam::vco1Tune},
+                           {&S::setVco1Main, KVParam::vco1Main},
+                           {&S::setVco1PitchEgDecay, KVParam::vco1PitchEgDecay},
+                           {&S::setVco1Sub1Level, KVParam::vco1Sub1Level}});
 
-    const auto bindDivisionKnob = [this] (juce::Slider& knob, KVParam row, void (KVParameterSnapshot::*store) (int))
-    {
-        knob.onValueChange = [this, &knob, row, store]
-        {
-            const auto division = roundedHalfAway (knob.getValue());
-            (audioProcessor.getSnapshot().*store) (division);
-            sendToHost (row, 0, (float)division);
-        };
-    };
-
-    buildOscillatorBlock ({"1", vco1WaveBox, vco1WaveLabel, vco1TuneKnob, vco1TuneLabel, vco1OctaveDownButton,
-                           vco1OctaveUpButton, vco1LevelKnob, vco1LevelLabel, vco1EgDecayKnob, vco1EgDecayLabel,
-                           vco1EgAmountKnob, vco1EgAmountLabel, snapshot.getVco1Wave(), snapshot.getVco1Tune(),
-                           snapshot.getVco1Main(), snapshot.getVco1PitchEgDecay(), snapshot.getVco1Sub1Level()});
-    bindChoiceBox (vco1WaveBox, KVParam::vco1Wave, &KVParameterSnapshot::setVco1Wave);
-    bindKnob (vco1TuneKnob, KVParam::vco1Tune, &KVParameterSnapshot::setVco1Tune);
-    bindOctaveButton (vco1OctaveDownButton, vco1TuneKnob, -12.0);
-    bindOctaveButton (vco1OctaveUpButton, vco1TuneKnob, 12.0);
-    bindKnob (vco1LevelKnob, KVParam::vco1Main, &KVParameterSnapshot::setVco1Main);
-    bindDecayKnob (vco1EgDecayKnob, KVParam::vco1PitchEgDecay, &KVParameterSnapshot::setVco1PitchEgDecay);
-    bindKnob (vco1EgAmountKnob, KVParam::vco1Sub1Level, &KVParameterSnapshot::setVco1Sub1Level);
-
+    // No double-click value: the knob is hidden and keeps a historic setting.
     setupDivisionKnob (*this, reservedKnob);
     reservedKnob.setValue (snapshot.getVco1Sub2Div(), juce::dontSendNotification);
-    bindDivisionKnob (reservedKnob, KVParam::vco1Sub2Div, &KVParameterSnapshot::setVco1Sub2Div);
+    bindKnob (processor, reservedKnob, asWholeNumber, Binding<int>{&S::setVco1Sub2Div, KVParam::vco1Sub2Div});
     setupSectionLabel (*this, reservedLabel, "RESERVED");
     reservedKnob.setVisible (false);
     reservedLabel.setVisible (false);
 
     setupLevelKnob (*this, noiseLevelKnob);
-    showValueAs (noiseLevelKnob, KVValueTexts::percent);
+    showValuesAs (noiseLevelKnob, KVVoiceTexts::percent);
     startAt (noiseLevelKnob, snapshot.getVco1Sub2Level(), 0.0);
-    bindKnob (noiseLevelKnob, KVParam::vco1Sub2Level, &KVParameterSnapshot::setVco1Sub2Level);
+    bindKnob (processor, noiseLevelKnob, {&S::setVco1Sub2Level, KVParam::vco1Sub2Level});
     setupSectionLabel (*this, noiseLevelLabel, "NOISE LEVEL");
 
-    buildOscillatorBlock ({"2", vco2WaveBox, vco2WaveLabel, vco2TuneKnob, vco2TuneLabel, vco2OctaveDownButton,
-                           vco2OctaveUpButton, vco2LevelKnob, vco2LevelLabel, vco2EgDecayKnob, vco2EgDecayLabel,
-                           vco2EgAmountKnob, vco2EgAmountLabel, snapshot.getVco2Wave(), snapshot.getVco2Tune(),
-                           snapshot.getVco2Main(), snapshot.getVco2PitchEgDecay(), snapshot.getVco2Sub1Level()});
-    bindChoiceBox (vco2WaveBox, KVParam::vco2Wave, &KVParameterSnapshot::setVco2Wave);
-    bindKnob (vco2TuneKnob, KVParam::vco2Tune, &KVParameterSnapshot::setVco2Tune);
-    bindOctaveButton (vco2OctaveDownButton, vco2TuneKnob, -12.0);
-    bindOctaveButton (vco2OctaveUpButton, vco2TuneKnob, 12.0);
-    bindKnob (vco2LevelKnob, KVParam::vco2Main, &KVParameterSnapshot::setVco2Main);
-    bindDecayKnob (vco2EgDecayKnob, KVParam::vco2PitchEgDecay, &KVParameterSnapshot::setVco2PitchEgDecay);
-    bindKnob (vco2EgAmountKnob, KVParam::vco2Sub1Level, &KVParameterSnapshot::setVco2Sub1Level);
+    buildOscillatorBlock ({"2",
+                           vco2WaveBox,
+                           vco2WaveLabel,
+                           vco2TuneKnob,
+                           vco2TuneLabel,
+                           vco2OctaveDownButton,
+                           vco2OctaveUpButton,
+                           vco2LevelKnob,
+                           vco2LevelLabel,
+                           vco2EgDecayKnob,
+                           vco2EgDecayLabel,
+                           vco2EgAmountKnob,
+                           vco2EgAmountLabel,
+                           snapshot.getVco2Wave(),
+                           snapshot.getVco2Tune(),
+                           snapshot.getVco2Main(),
+                           snapshot.getVco2PitchEgDecay(),
+                           snapshot.getVco2Sub1Level(),
+                           {&S::setVco2Wave, KVParam::vco2Wave},
+                           {&S::setVco2Tune, KVParam::vco2Tune},
+                           {&S::setVco2Main, KVParam::vco2Main},
+                           {&S::setVco2PitchEgDecay, KVParam::vco2PitchEgDecay},
+                           {&S::setVco2Sub1Level, KVParam::vco2Sub1Level}});
 
     // The hidden knob carries the hard-sync binding; the switch is what the panel shows.
     setupDivisionKnob (*this, hardSyncKnob);
     hardSyncKnob.setRange (0.0, 1.0, 1.0);
-    showValueAs (hardSyncKnob, KVValueTexts::onOff);
+    showValuesAs (hardSyncKnob, KVVoiceTexts::onOff);
     startAt (hardSyncKnob, snapshot.getVco2Sub2Div(), 0.0);
-    bindDivisionKnob (hardSyncKnob, KVParam::vco2Sub2Div, &KVParameterSnapshot::setVco2Sub2Div);
+    bindKnob (processor, hardSyncKnob, asWholeNumber, Binding<int>{&S::setVco2Sub2Div, KVParam::vco2Sub2Div});
 
+    // A click that leaves the knob where it is sends nothing.
     hardSyncSwitch.setTooltip ("Hard-sync VCO 2 to VCO 1");
     hardSyncSwitch.setToggleState (snapshot.getVco2Sub2Div() > 0, juce::dontSendNotification);
-    // The switch moves the hidden knob, whose handler stores and sends the change.
     hardSyncSwitch.onClick = [this]
     { hardSyncKnob.setValue (hardSyncSwitch.getToggleState() ? 1.0 : 0.0, juce::sendNotificationSync); };
     addAndMakeVisible (hardSyncSwitch);
     setupSectionLabel (*this, hardSyncLabel, "HARD SYNC");
 
     setupLevelKnob (*this, fmAmountKnob);
-    showValueAs (fmAmountKnob, KVValueTexts::percent);
+    showValuesAs (fmAmountKnob, KVVoiceTexts::percent);
     startAt (fmAmountKnob, snapshot.getVco2Sub2Level(), 0.0);
-    bindKnob (fmAmountKnob, KVParam::vco2Sub2Level, &KVParameterSnapshot::setVco2Sub2Level);
+    bindKnob (processor, fmAmountKnob, {&S::setVco2Sub2Level, KVParam::vco2Sub2Level});
     setupSectionLabel (*this, fmAmountLabel, "1->2 FM AMOUNT");
 
     // Filter and valve
     setupFilterKnob (*this, cutoffKnob);
     cutoffKnob.setRange (20.0, 18000.0, 1.0);
     cutoffKnob.setSkewFactorFromMidPoint (1000.0);
-    showValueAs (cutoffKnob, KVValueTexts::frequency, KVValueTexts::frequencyFromText);
+    showValuesAs (cutoffKnob, KVVoiceTexts::frequency, KVVoiceTexts::readFrequency);
     startAt (cutoffKnob, snapshot.getFilterCutoff(), 7000.0);
-    bindKnob (cutoffKnob, KVParam::filterCutoff, &KVParameterSnapshot::setFilterCutoff);
+    bindKnob (processor, cutoffKnob, {&S::setFilterCutoff, KVParam::filterCutoff});
     setupSectionLabel (*this, cutoffLabel, "CUTOFF");
 
     setupFilterKnob (*this, resonanceKnob);
     resonanceKnob.setRange (0.0, 1.0, 0.001);
-    showValueAs (resonanceKnob, KVValueTexts::percent);
+    showValuesAs (resonanceKnob, KVVoiceTexts::percent);
     startAt (resonanceKnob, snapshot.getFilterResonance(), 0.0);
-    bindKnob (resonanceKnob, KVParam::filterResonance, &KVParameterSnapshot::setFilterResonance);
+    bindKnob (processor, resonanceKnob, {&S::setFilterResonance, KVParam::filterResonance});
     setupSectionLabel (*this, resonanceLabel, "RESONANCE");
 
     setupFilterKnob (*this, driveKnob);
     driveKnob.setRange (0.5, 4.0, 0.01);
-    showValueAs (driveKnob, KVValueTexts::drive);
+    showValuesAs (driveKnob, KVVoiceTexts::drive);
     startAt (driveKnob, snapshot.getFilterDrive(), 1.0);
-    bindKnob (driveKnob, KVParam::filterDrive, &KVParameterSnapshot::setFilterDrive);
+    bindKnob (processor, driveKnob, {&S::setFilterDrive, KVParam::filterDrive});
     setupSectionLabel (*this, driveLabel, "DRIVE");
 
     setupFilterKnob (*this, tubeGainKnob);
     tubeGainKnob.setRange (0.0, 1.0, 0.01);
     tubeGainKnob.setTooltip ("Output valve saturation gain. FILTER DRIVE remains independent.");
-    showValueAs (tubeGainKnob, KVValueTexts::percent);
+    showValuesAs (tubeGainKnob, KVVoiceTexts::percent);
     startAt (tubeGainKnob, snapshot.getTubeGain(), 0.0);
-    bindKnob (tubeGainKnob, KVParam::tubeGain, &KVParameterSnapshot::setTubeGain);
+    bindKnob (processor, tubeGainKnob, {&S::setTubeGain, KVParam::tubeGain});
     setupSectionLabel (*this, tubeGainLabel, "TUBE GAIN");
 
     tubeGlow.setTooltip (
@@ -237,51 +327,52 @@ void KVQuorbelAudioProcessorEditor::buildVoiceSection()
     // Envelopes
     setupTimeKnob (*this, vcfEgAmountKnob);
     vcfEgAmountKnob.setRange (-1.0, 1.0, 0.01);
-    showValueAs (vcfEgAmountKnob, KVValueTexts::signedPercent);
+    showValuesAs (vcfEgAmountKnob, KVVoiceTexts::signedPercent);
     startAt (vcfEgAmountKnob, snapshot.getVcfEgAmount(), 0.0);
-    bindKnob (vcfEgAmountKnob, KVParam::vcfEgAmount, &KVParameterSnapshot::setVcfEgAmount);
+    bindKnob (processor, vcfEgAmountKnob, {&S::setVcfEgAmount, KVParam::vcfEgAmount});
     setupSectionLabel (*this, vcfEgAmountLabel, "VCF EG AMOUNT");
 
-    setupEnvelopeTimeKnob (*this, vcfAttackKnob, 0.00005, 5.0, 0.015, KVValueTexts::attackTime, snapshot.getVcfAttack(),
+    setupEnvelopeTimeKnob (*this, vcfAttackKnob, 0.00005, 5.0, 0.015, KVVoiceTexts::attackTime, snapshot.getVcfAttack(),
                            0.0005);
-    bindKnob (vcfAttackKnob, KVParam::vcfAttack, &KVParameterSnapshot::setVcfAttack);
+    bindKnob (processor, vcfAttackKnob, {&S::setVcfAttack, KVParam::vcfAttack});
     setupSectionLabel (*this, vcfAttackLabel, "VCF ATTACK");
 
-    setupEnvelopeTimeKnob (*this, vcfDecayKnob, 0.001, 8.0, 0.12, KVValueTexts::decayTime, snapshot.getVcfDecay(),
+    setupEnvelopeTimeKnob (*this, vcfDecayKnob, 0.001, 8.0, 0.12, KVVoiceTexts::decayTime, snapshot.getVcfDecay(),
                            0.18);
-    bindKnob (vcfDecayKnob, KVParam::vcfDecay, &KVParameterSnapshot::setVcfDecay);
+    bindKnob (processor, vcfDecayKnob, {&S::setVcfDecay, KVParam::vcfDecay});
     setupSectionLabel (*this, vcfDecayLabel, "VCF DECAY");
 
-    setupEnvelopeTimeKnob (*this, vcaAttackKnob, 0.00005, 5.0, 0.015, KVValueTexts::attackTime, snapshot.getVcaAttack(),
+    setupEnvelopeTimeKnob (*this, vcaAttackKnob, 0.00005, 5.0, 0.015, KVVoiceTexts::attackTime, snapshot.getVcaAttack(),
                            0.0005);
-    bindKnob (vcaAttackKnob, KVParam::vcaAttack, &KVParameterSnapshot::setVcaAttack);
+    bindKnob (processor, vcaAttackKnob, {&S::setVcaAttack, KVParam::vcaAttack});
     setupSectionLabel (*this, vcaAttackLabel, "VCA ATTACK");
 
-    setupEnvelopeTimeKnob (*this, vcaDecayKnob, 0.001, 8.0, 0.12, KVValueTexts::decayTime, snapshot.getVcaDecay(),
+    setupEnvelopeTimeKnob (*this, vcaDecayKnob, 0.001, 8.0, 0.12, KVVoiceTexts::decayTime, snapshot.getVcaDecay(),
                            0.24);
-    bindKnob (vcaDecayKnob, KVParam::vcaDecay, &KVParameterSnapshot::setVcaDecay);
+    bindKnob (processor, vcaDecayKnob, {&S::setVcaDecay, KVParam::vcaDecay});
     setupSectionLabel (*this, vcaDecayLabel, "DECAY / RING");
 
     // Amplitude stage and output
     setupLevelKnob (*this, vcaLpgBlendKnob);
     vcaLpgBlendKnob.setRange (0.0, 1.0, 0.001);
     vcaLpgBlendKnob.setMouseDragSensitivity (360);
-    showValueAs (vcaLpgBlendKnob, KVValueTexts::blend);
+    showValuesAs (vcaLpgBlendKnob, KVVoiceTexts::blend);
     startAt (vcaLpgBlendKnob, snapshot.getVcaLpgBlend(), 0.0);
-    bindKnob (vcaLpgBlendKnob, KVParam::vcaLpgBlend, &KVParameterSnapshot::setVcaLpgBlend);
+    bindKnob (processor, vcaLpgBlendKnob, {&S::setVcaLpgBlend, KVParam::vcaLpgBlend});
     setupSectionLabel (*this, vcaLpgBlendLabel, juce::String (juce::CharPointer_UTF8 ("VCA   \xe2\x86\x94   LPG")));
     vcaLpgBlendLabel.setFont (juce::Font (14.0f, juce::Font::bold));
     vcaLpgBlendLabel.setColour (juce::Label::textColourId, juce::Colour (0xffeee2cf));
 
+    // The material is sent as stored, already in range.
     addItems (lpgMaterialBox, {"HARD", "WOOD", "SOFT"});
     lpgMaterialBox.setSelectedId (snapshot.getLpgMaterial() + 1, juce::dontSendNotification);
-    bindChoiceBox (lpgMaterialBox, KVParam::lpgMaterial, &KVParameterSnapshot::setLpgMaterial, 2);
+    bindBox (processor, lpgMaterialBox, {&S::setLpgMaterial, KVParam::lpgMaterial}, materialIndexOf);
     addAndMakeVisible (lpgMaterialBox);
     setupSectionLabel (*this, lpgMaterialLabel, "MATERIAL");
 
     setupLevelKnob (*this, volumeKnob);
-    showValueAs (volumeKnob, KVValueTexts::percent);
+    showValuesAs (volumeKnob, KVVoiceTexts::percent);
     startAt (volumeKnob, snapshot.getMasterVolume(), 1.0);
-    bindKnob (volumeKnob, KVParam::masterVolume, &KVParameterSnapshot::setMasterVolume);
+    bindKnob (processor, volumeKnob, {&S::setMasterVolume, KVParam::masterVolume});
     setupSectionLabel (*this, volumeLabel, "VOLUME");
 }
