@@ -88,6 +88,8 @@ private:
 
     void updatePitchRangeLabel();
     void updateVelocityRangeLabel();
+    void randomizePitchSteps();
+    void randomizeVelocitySteps();
 
     // Hands the snapped size to the parent after a correction made inside the parent's own resize.
     void reportCorrectedSizeToParent();
