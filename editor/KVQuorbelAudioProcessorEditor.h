@@ -105,6 +105,8 @@ private:
 
     void updatePitchRangeLabel();
     void updateVelocityRangeLabel();
+    void randomizePitchSteps();
+    void randomizeVelocitySteps();
 
     // The way from a control to the processor: the value is stored into the snapshot (its
     // setter clamps it), then the parameter is set by id inside a host change gesture.
