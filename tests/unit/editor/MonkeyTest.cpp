@@ -49,16 +49,18 @@ void collectControls (juce::Component& parent, juce::Array<juce::Component*>& fo
 // What a user may type: numbers in and out of range, texts the controls show, and junk.
 juce::String randomText (juce::Random& rng)
 {
-    static const juce::StringArray texts{"",        "abc",  "50",  "-25%",   "+42%",     "0.5",   "1e9",
-                                         "-1e9",    "nan",  "inf", "-inf",   "300",      "1/4T",  "0.55 Hz",
-                                         "18.0 ms", " 7 ",  "--",  "..",     "-.",       "+-+",   "\xc2\xbd",
-                                         "0x1F",    "12,5", "-0",  "2.00 s", "1.00 kHz", "+7 st", "LPG"};
-    switch (rng.nextInt (4))
+    static const juce::StringArray texts{"",        "abc", "50",     "-25%",     "+42%",  "0.5",  "1e9",
+                                         "-1e9",    "nan", "inf",    "-inf",     "300",   "1/4T", "0.55 Hz",
+                                         "18.0 ms", " 7 ", "--",     "..",       "-.",    "+-+",  "0x1F",
+                                         "12,5",    "-0",  "2.00 s", "1.00 kHz", "+7 st", "LPG"};
+    switch (rng.nextInt (5))
     {
     case 0:
         return juce::String (rng.nextDouble() * 400.0 - 200.0, rng.nextInt (4));
     case 1:
         return juce::String::repeatedString ("9", 1 + rng.nextInt (400));
+    case 2:
+        return juce::String (juce::CharPointer_UTF8 ("\xc2\xbd \xe2\x86\x94 \xf0\x9f\x8e\x9b")); // beyond ASCII
     default:
         return texts[rng.nextInt (texts.size())];
     }
