@@ -27,15 +27,6 @@ inline void startAt (juce::Slider& knob, double value, double doubleClickValue)
     knob.updateText();
 }
 
-// The knob's text form and, where typed text has units, its reading.
-inline void showValueAs (juce::Slider& knob, std::function<juce::String (double)> text,
-                         std::function<double (const juce::String&)> reading = nullptr)
-{
-    knob.textFromValueFunction = std::move (text);
-    if (reading != nullptr)
-        knob.valueFromTextFunction = std::move (reading);
-}
-
 // A rotary knob with an editable text box below it; the caller gives it the knob style.
 inline void setupRotaryKnob (juce::Slider& knob, int textBoxWidth, int textBoxHeight)
 {
@@ -57,23 +48,6 @@ inline void styleTextButton (juce::TextButton& button)
 inline void showRange (juce::Slider& slider, int minimum, int maximum)
 {
     slider.setMinAndMaxValues (minimum, maximum, juce::dontSendNotification);
-}
-
-// The loop length (8, 4, 3 or 2 steps) that a loop-length box's item stands for; no item
-// or any other id reads as 8.
-inline int loopLengthFromItemId (int id)
-{
-    switch (id)
-    {
-    case 2:
-        return 4;
-    case 3:
-        return 3;
-    case 4:
-        return 2;
-    default:
-        return 8;
-    }
 }
 
 // The loop-length box lists 8, 4, 3 and 2 steps; any other length shows as 8.

@@ -1,20 +1,27 @@
 // The trigger effects (FLAM, and REPEAT, BURST and ECHO, which are built but never
 // shown), the two sample-and-hold sources with their LEDs and the scope, the eight
 // rhythm generators (built and hidden) and the eight patch cables. Each control is
-// built with its set-up, its text form and its value from the processor, without
-// notification; its handler stores what the user does into the snapshot and sets the
-// parameter. The processor holds REPEAT, BURST and ECHO off whatever is stored.
+// built with its set-up and its value from the processor, without notification, and
+// sends its edits through KVParameterBinding.
 
 #include "editor/KVEditorControlSetup.h"
+#include "editor/KVModulationTexts.h"
+#include "editor/KVParameterBinding.h"
 #include "editor/KVQuorbelAudioProcessorEditor.h"
-#include "editor/KVValueTexts.h"
-
-#include <cmath>
 
 using namespace KVEditorControlSetup;
+using namespace KVModulationTexts;
+using KVParameterBinding::storeAndSet;
 
 namespace
 {
+using Snapshot = KVParameterSnapshot;
+
+float onOff (bool on)
+{
+    return on ? 1.0f : 0.0f;
+}
+
 void styleTriggerButton (juce::TextButton& button, bool clickingToggles, bool state)
 {
     button.setClickingTogglesState (clickingToggles);
@@ -28,71 +35,66 @@ void keepOffPanel (juce::Component& control)
     control.setVisible (false);
 }
 
-const char* const triggerRates[] = {"1/8", "1/16", "1/32", "1/64"};
-
-// Item id - 1 is the source or destination number; the LFO sources and destinations,
-// and the master-volume destination, are not offered.
-const std::pair<int, const char*> patchSourceItems[] = {
-    {1, "OFF"},           {2, "PITCH SEQ"},     {3, "VELOCITY"},   {4, "VCF EG"},     {5, "VCA EG"},
-    {6, "VCO1 PITCH EG"}, {7, "VCO2 PITCH EG"}, {8, "VCO1 AUDIO"}, {9, "VCO2 AUDIO"}, {10, "NOISE"},
-    {11, "GATE"},         {12, "KEYTRACK"},     {17, "MOD WHEEL"}, {18, "S&H 1"},     {19, "S&H 2"},
-};
-
-const std::pair<int, const char*> patchDestinationItems[] = {
-    {1, "OFF"},
-    {2, "VCO1 PITCH"},
-    {3, "VCO2 PITCH"},
-    {4, "VCO1 PITCH EG AMT"},
-    {5, "VCO2 PITCH EG AMT"},
-    {6, "VCO1 EG DECAY"},
-    {7, "VCO2 EG DECAY"},
-    {8, "VCO1 -> VCO2 FM"},
-    {9, "NOISE LEVEL"},
-    {10, "FILTER CUTOFF"},
-    {11, "FILTER RESONANCE"},
-    {12, "FILTER DRIVE"},
-    {13, "VCF EG AMOUNT"},
-    {14, "VCF DECAY"},
-    {15, "DECAY / RING"},
-    {16, "VCO1 LEVEL"},
-    {17, "VCO2 LEVEL"},
-    {19, "TUBE GAIN"},
-    {20, "HARD SYNC"},
-};
-// The LFO sources and LFO-rate destinations are held off: a pick of one stores "off".
-constexpr int firstLfoSource = 12, lastLfoSource = 15;
-constexpr int firstLfoRateDestination = 20, lastLfoRateDestination = 23;
-
-int storedPatchChoice (int choice, int last, int firstHeldOff, int lastHeldOff)
+template<std::size_t N>
+void addItemTexts (juce::ComboBox& box, const char* const (&texts)[N])
 {
-    const auto limited = std::min (choice, last);
-    return choice < 0 || (limited >= firstHeldOff && limited <= lastHeldOff) ? 0 : limited;
+    for (const auto* text : texts)
+        box.addItem (text, box.getNumItems() + 1);
 }
 
-constexpr int firstPitchStepDestinationId = 25;
-constexpr int firstVelocityStepDestinationId = 33;
-constexpr int flamTimeDestinationId = 41;
-
-void addPatchDestinationItems (juce::ComboBox& box)
+// A switch: its state into the snapshot through the setter, and 1 or 0 to its parameter.
+void bindSwitch (KVQuorbelAudioProcessor& processor, juce::Button& button, void (Snapshot::*setter) (bool),
+                 const juce::String& id)
 {
-    for (const auto& [id, text] : patchDestinationItems)
-        box.addItem (text, id);
-    for (int step = 0; step < 8; ++step)
-        box.addItem ("PITCH STEP " + juce::String (step + 1), firstPitchStepDestinationId + step);
-    for (int step = 0; step < 8; ++step)
-        box.addItem ("VELOCITY STEP " + juce::String (step + 1), firstVelocityStepDestinationId + step);
-    box.addItem ("FLAM TIME", flamTimeDestinationId);
+    button.onClick = [&processor, &button, setter, id]
+    {
+        const auto on = button.getToggleState();
+        storeAndSet (
+            processor, [=] (Snapshot& s) { (s.*setter) (on); }, id, onOff (on));
+    };
+}
+
+// A knob whose value goes as it is: the setter clamps it for the snapshot, the parameter's
+// own range for the host.
+void bindKnob (KVQuorbelAudioProcessor& processor, juce::Slider& knob, void (Snapshot::*setter) (float),
+               const juce::String& id)
+{
+    knob.onValueChange = [&processor, &knob, setter, id]
+    {
+        const auto value = (float)knob.getValue();
+        storeAndSet (
+            processor, [=] (Snapshot& s) { (s.*setter) (value); }, id, value);
+    };
+}
+
+// A box of rate or time choices: the clamped choice index both ways.
+void bindChoiceBox (KVQuorbelAudioProcessor& processor, juce::ComboBox& box, int lastIndex,
+                    void (Snapshot::*setter) (int), const juce::String& id)
+{
+    box.onChange = [&processor, &box, lastIndex, setter, id]
+    {
+        const auto index = choiceIndexFromItemId (box.getSelectedId(), lastIndex);
+        storeAndSet (
+            processor, [=] (Snapshot& s) { (s.*setter) (index); }, id, (float)index);
+    };
+}
+
+void showAsPercent (juce::Slider& knob)
+{
+    knob.textFromValueFunction = [] (double value) { return percentText (value); };
 }
 } // namespace
 
 void KVQuorbelAudioProcessorEditor::buildTriggerAndSampleHoldSection()
 {
-    const auto& snapshot = audioProcessor.getSnapshot();
+    auto& processor = audioProcessor;
+    const auto& snapshot = processor.getSnapshot();
 
     // Trigger effects
     styleTriggerButton (repeatButton, false, false);
     repeatButton.setTooltip ("Hold for tempo-synced performance repeat");
-    // On while held: the handler follows every state change of the button.
+    keepOffPanel (repeatButton);
+    // On while held: every state change (over and normal too) is sent, lit only when down.
     repeatButton.onStateChange = [this]
     {
         const auto down = repeatButton.getState() == juce::Button::buttonDown;
@@ -100,42 +102,39 @@ void KVQuorbelAudioProcessorEditor::buildTriggerAndSampleHoldSection()
                                 down ? KVThemeColours::accent : KVThemeColours::button);
         repeatButton.setColour (juce::TextButton::textColourOffId,
                                 down ? KVThemeColours::textOnAccent : KVThemeColours::text);
-        audioProcessor.getSnapshot().setTrigRepeat (down);
-        sendToHost (KVParam::trigRepeat, 0, down ? 1.0f : 0.0f);
+        storeAndSet (
+            audioProcessor, [down] (Snapshot& s) { s.setTrigRepeat (down); }, "trig_repeat", onOff (down));
     };
-    keepOffPanel (repeatButton);
 
-    for (const auto* text : triggerRates)
-        repeatRateBox.addItem (text, repeatRateBox.getNumItems() + 1);
+    addItemTexts (repeatRateBox, triggerRateItems);
     repeatRateBox.setSelectedId (snapshot.getTrigRepeatRate() + 1, juce::dontSendNotification);
-    bindChoiceBox (repeatRateBox, KVParam::trigRepeatRate, &KVParameterSnapshot::setTrigRepeatRate, 3);
     keepOffPanel (repeatRateBox);
+    bindChoiceBox (processor, repeatRateBox, 3, &Snapshot::setTrigRepeatRate, "trig_repeat_rate");
 
     styleTriggerButton (burstButton, true, snapshot.getTrigBurst());
-    bindToggle (burstButton, KVParam::trigBurst, &KVParameterSnapshot::setTrigBurst);
     keepOffPanel (burstButton);
+    bindSwitch (processor, burstButton, &Snapshot::setTrigBurst, "trig_burst");
 
     setupRotaryKnob (burstCountKnob, 64, 17);
     burstCountKnob.setRange (2.0, 8.0, 1.0);
     applyKnobStyle (*this, burstCountKnob);
     startAt (burstCountKnob, snapshot.getTrigBurstCount(), 3.0);
+    keepOffPanel (burstCountKnob);
     burstCountKnob.onValueChange = [this]
     {
         const auto count = juce::roundToInt (burstCountKnob.getValue());
-        audioProcessor.getSnapshot().setTrigBurstCount (count);
-        sendToHost (KVParam::trigBurstCount, 0, (float)count);
+        storeAndSet (
+            audioProcessor, [count] (Snapshot& s) { s.setTrigBurstCount (count); }, "trig_burst_count", (float)count);
     };
-    keepOffPanel (burstCountKnob);
 
-    for (const auto* text : triggerRates)
-        burstRateBox.addItem (text, burstRateBox.getNumItems() + 1);
+    addItemTexts (burstRateBox, triggerRateItems);
     burstRateBox.setSelectedId (snapshot.getTrigBurstRate() + 1, juce::dontSendNotification);
-    bindChoiceBox (burstRateBox, KVParam::trigBurstRate, &KVParameterSnapshot::setTrigBurstRate, 3);
     keepOffPanel (burstRateBox);
+    bindChoiceBox (processor, burstRateBox, 3, &Snapshot::setTrigBurstRate, "trig_burst_rate");
 
     styleTriggerButton (flamButton, true, snapshot.getTrigFlam());
-    bindToggle (flamButton, KVParam::trigFlam, &KVParameterSnapshot::setTrigFlam);
     addAndMakeVisible (flamButton);
+    bindSwitch (processor, flamButton, &Snapshot::setTrigFlam, "trig_flam");
 
     setupRotaryKnob (flamTimeKnob, 70, 17);
     flamTimeKnob.setRange (3.0, 80.0, 0.1);
@@ -143,35 +142,35 @@ void KVQuorbelAudioProcessorEditor::buildTriggerAndSampleHoldSection()
     flamTimeKnob.setTextValueSuffix (" ms");
     applyKnobStyle (*this, flamTimeKnob);
     startAt (flamTimeKnob, snapshot.getTrigFlamTime(), 18.0);
-    bindKnob (flamTimeKnob, KVParam::trigFlamTime, &KVParameterSnapshot::setTrigFlamTime);
     addAndMakeVisible (flamTimeKnob);
     setupSectionLabel (*this, flamTimeLabel, "TIME");
+    bindKnob (processor, flamTimeKnob, &Snapshot::setTrigFlamTime, "trig_flam_time");
 
     setupRotaryKnob (flamLevelKnob, 64, 17);
+    showAsPercent (flamLevelKnob);
     flamLevelKnob.setRange (0.1, 1.0, 0.01);
-    showValueAs (flamLevelKnob, KVValueTexts::percent);
     applyKnobStyle (*this, flamLevelKnob);
     startAt (flamLevelKnob, snapshot.getTrigFlamLevel(), 0.7);
-    bindKnob (flamLevelKnob, KVParam::trigFlamLevel, &KVParameterSnapshot::setTrigFlamLevel);
     addAndMakeVisible (flamLevelKnob);
     setupSectionLabel (*this, flamLevelLabel, "LEVEL");
+    bindKnob (processor, flamLevelKnob, &Snapshot::setTrigFlamLevel, "trig_flam_level");
 
     styleTriggerButton (echoButton, true, snapshot.getTrigEcho());
-    bindToggle (echoButton, KVParam::trigEcho, &KVParameterSnapshot::setTrigEcho);
     keepOffPanel (echoButton);
+    bindSwitch (processor, echoButton, &Snapshot::setTrigEcho, "trig_echo");
 
-    addItems (echoTimeBox, {"1/8", "1/8T", "1/16", "1/16T", "1/32"});
+    addItemTexts (echoTimeBox, echoTimeItems);
     echoTimeBox.setSelectedId (snapshot.getTrigEchoTime() + 1, juce::dontSendNotification);
-    bindChoiceBox (echoTimeBox, KVParam::trigEchoTime, &KVParameterSnapshot::setTrigEchoTime, 4);
     keepOffPanel (echoTimeBox);
+    bindChoiceBox (processor, echoTimeBox, 4, &Snapshot::setTrigEchoTime, "trig_echo_time");
 
     setupRotaryKnob (echoFeedbackKnob, 66, 17);
+    showAsPercent (echoFeedbackKnob);
     echoFeedbackKnob.setRange (0.0, 0.9, 0.01);
-    showValueAs (echoFeedbackKnob, KVValueTexts::percent);
     applyKnobStyle (*this, echoFeedbackKnob);
     startAt (echoFeedbackKnob, snapshot.getTrigEchoFeedback(), 0.45);
-    bindKnob (echoFeedbackKnob, KVParam::trigEchoFeedback, &KVParameterSnapshot::setTrigEchoFeedback);
     keepOffPanel (echoFeedbackKnob);
+    bindKnob (processor, echoFeedbackKnob, &Snapshot::setTrigEchoFeedback, "trig_echo_feedback");
 
     for (auto* label : {&repeatRateLabel, &burstCountLabel, &burstRateLabel, &echoTimeLabel, &echoFeedbackLabel})
         keepOffPanel (*label);
@@ -189,17 +188,22 @@ void KVQuorbelAudioProcessorEditor::buildTriggerAndSampleHoldSection()
         KVStatusLed& led;
         int textBoxWidth;
         double rateDoubleClick, slewDoubleClick;
-        float rateValue, slewValue;
-        bool synced, looped;
-        int loopSteps;
         const char* loopLengthTooltip;
-        bool (KVParameterSnapshot::*syncFlag)() const;
-        KVParam rateRow, syncRow, loopRow, loopLengthRow, slewRow;
-        void (KVParameterSnapshot::*storeRate) (float);
-        void (KVParameterSnapshot::*storeSync) (bool);
-        void (KVParameterSnapshot::*storeLoop) (bool);
-        void (KVParameterSnapshot::*storeLoopLength) (int);
-        void (KVParameterSnapshot::*storeSlew) (float);
+        float (Snapshot::*getRate)() const;
+        bool (Snapshot::*getSync)() const;
+        bool (Snapshot::*getLoop)() const;
+        int (Snapshot::*getLoopLength)() const;
+        float (Snapshot::*getSlew)() const;
+        void (Snapshot::*setRate) (float);
+        void (Snapshot::*setSync) (bool);
+        void (Snapshot::*setLoop) (bool);
+        void (Snapshot::*setLoopLength) (int);
+        void (Snapshot::*setSlew) (float);
+        const char* rateId;
+        const char* syncId;
+        const char* loopId;
+        const char* loopLengthId;
+        const char* slewId;
     };
 
     const SampleHoldControls sources[] = {
@@ -214,23 +218,22 @@ void KVQuorbelAudioProcessorEditor::buildTriggerAndSampleHoldSection()
          78,
          0.48,
          0.08,
-         snapshot.getShRate(),
-         snapshot.getShSlew(),
-         snapshot.getShSync(),
-         snapshot.getShLoop(),
-         snapshot.getShLoopLength(),
          "S&H loop length: 8 / 4 / 3 / 2 values",
-         &KVParameterSnapshot::getShSync,
-         KVParam::shRate,
-         KVParam::shSync,
-         KVParam::shLoop,
-         KVParam::shLoopLength,
-         KVParam::shSlew,
-         &KVParameterSnapshot::setShRate,
-         &KVParameterSnapshot::setShSync,
-         &KVParameterSnapshot::setShLoop,
-         &KVParameterSnapshot::setShLoopLength,
-         &KVParameterSnapshot::setShSlew},
+         &Snapshot::getShRate,
+         &Snapshot::getShSync,
+         &Snapshot::getShLoop,
+         &Snapshot::getShLoopLength,
+         &Snapshot::getShSlew,
+         &Snapshot::setShRate,
+         &Snapshot::setShSync,
+         &Snapshot::setShLoop,
+         &Snapshot::setShLoopLength,
+         &Snapshot::setShSlew,
+         "sh_rate",
+         "sh_sync",
+         "sh_loop",
+         "sh_loop_length",
+         "sh_slew"},
         {sh2RateKnob,
          sh2RateLabel,
          sh2SyncButton,
@@ -242,86 +245,91 @@ void KVQuorbelAudioProcessorEditor::buildTriggerAndSampleHoldSection()
          70,
          0.64,
          0.18,
-         snapshot.getSh2Rate(),
-         snapshot.getSh2Slew(),
-         snapshot.getSh2Sync(),
-         snapshot.getSh2Loop(),
-         snapshot.getSh2LoopLength(),
          "S&H 2 loop length: 8 / 4 / 3 / 2 values",
-         &KVParameterSnapshot::getSh2Sync,
-         KVParam::sh2Rate,
-         KVParam::sh2Sync,
-         KVParam::sh2Loop,
-         KVParam::sh2LoopLength,
-         KVParam::sh2Slew,
-         &KVParameterSnapshot::setSh2Rate,
-         &KVParameterSnapshot::setSh2Sync,
-         &KVParameterSnapshot::setSh2Loop,
-         &KVParameterSnapshot::setSh2LoopLength,
-         &KVParameterSnapshot::setSh2Slew},
+         &Snapshot::getSh2Rate,
+         &Snapshot::getSh2Sync,
+         &Snapshot::getSh2Loop,
+         &Snapshot::getSh2LoopLength,
+         &Snapshot::getSh2Slew,
+         &Snapshot::setSh2Rate,
+         &Snapshot::setSh2Sync,
+         &Snapshot::setSh2Loop,
+         &Snapshot::setSh2LoopLength,
+         &Snapshot::setSh2Slew,
+         "sh2_rate",
+         "sh2_sync",
+         "sh2_loop",
+         "sh2_loop_length",
+         "sh2_slew"},
     };
 
     for (const auto& source : sources)
     {
+        const auto synced = (snapshot.*source.getSync)();
+
         setupRotaryKnob (source.rate, source.textBoxWidth, 17);
+        // The text follows the processor's sync flag, not the button, so host automation of
+        // the flag shows at the next refresh. Typed text keeps the default reading (0..1).
+        source.rate.textFromValueFunction = [&processor, getSync = source.getSync] (double value)
+        { return sampleHoldRateText (value, (processor.getSnapshot().*getSync)()); };
         source.rate.setRange (0.0, 1.0, 0.001);
         applyKnobStyle (*this, source.rate);
         source.rate.setMouseDragSensitivity (320);
-        // The text follows the processor's sync flag, not the button, so host changes show too.
-        showValueAs (source.rate, [this, syncFlag = source.syncFlag] (double value)
-                     { return KVValueTexts::sampleHoldRate (value, (audioProcessor.getSnapshot().*syncFlag)()); });
-        startAt (source.rate, source.rateValue, source.rateDoubleClick);
-        bindKnob (source.rate, source.rateRow, source.storeRate);
+        startAt (source.rate, (snapshot.*source.getRate)(), source.rateDoubleClick);
         addAndMakeVisible (source.rate);
         setupSectionLabel (*this, source.rateLabel, "RATE");
+        bindKnob (processor, source.rate, source.setRate, source.rateId);
 
-        source.sync.setButtonText (source.synced ? "SYNC" : "FREE");
+        source.sync.setButtonText (synced ? "SYNC" : "FREE");
         source.sync.setClickingTogglesState (true);
         styleTextButton (source.sync);
-        source.sync.setToggleState (source.synced, juce::dontSendNotification);
-        // The rate's text switches between divisions and hertz at once, not at the next tick.
+        source.sync.setToggleState (synced, juce::dontSendNotification);
+        addAndMakeVisible (source.sync);
         source.sync.onClick =
-            [this, &sync = source.sync, &rate = source.rate, row = source.syncRow, store = source.storeSync]
+            [&processor, &sync = source.sync, &rate = source.rate, setSync = source.setSync, id = source.syncId]
         {
             const auto on = sync.getToggleState();
             sync.setButtonText (on ? "SYNC" : "FREE");
-            (audioProcessor.getSnapshot().*store) (on);
-            sendToHost (row, 0, on ? 1.0f : 0.0f);
+            storeAndSet (
+                processor, [=] (Snapshot& s) { (s.*setSync) (on); }, id, onOff (on));
+            // Division names or hertz at once, without waiting for the refresh.
             rate.updateText();
         };
-        addAndMakeVisible (source.sync);
 
         source.loop.setClickingTogglesState (true);
         styleTextButton (source.loop);
-        source.loop.setToggleState (source.looped, juce::dontSendNotification);
-        // Turning the loop on captures the recent values (the snapshot raises the request).
-        bindToggle (source.loop, source.loopRow, source.storeLoop);
+        source.loop.setToggleState ((snapshot.*source.getLoop)(), juce::dontSendNotification);
         addAndMakeVisible (source.loop);
+        // The setter's exchange raises the capture request on off to on only, so a loop
+        // captures once; the pull that follows sees the switch already on.
+        bindSwitch (processor, source.loop, source.setLoop, source.loopId);
 
-        addItems (source.loopLength, {"8", "4", "3", "2"});
+        addItemTexts (source.loopLength, loopLengthItems);
         source.loopLength.setTooltip (source.loopLengthTooltip);
         source.loopLength.setLookAndFeel (&compactComboLookAndFeel);
-        source.loopLength.setSelectedId (loopLengthToItemId (source.loopSteps), juce::dontSendNotification);
-        // A length other than the stored one restarts the loop (the snapshot raises the request);
-        // the host gets the choice index.
+        source.loopLength.setSelectedId (loopLengthToItemId ((snapshot.*source.getLoopLength)()),
+                                         juce::dontSendNotification);
+        addAndMakeVisible (source.loopLength);
+        // Steps into the snapshot, the choice index to the host; the setter's exchange
+        // restarts the loop only when the step count changes.
         source.loopLength.onChange =
-            [this, &box = source.loopLength, row = source.loopLengthRow, store = source.storeLoopLength]
+            [&processor, &box = source.loopLength, setLoopLength = source.setLoopLength, id = source.loopLengthId]
         {
             const auto steps = loopLengthFromItemId (box.getSelectedId());
-            (audioProcessor.getSnapshot().*store) (steps);
-            sendToHost (row, 0, (float)KVParameterSnapshot::loopLengthToChoiceIndex (steps));
+            storeAndSet (
+                processor, [=] (Snapshot& s) { (s.*setLoopLength) (steps); }, id,
+                (float)Snapshot::loopLengthToChoiceIndex (steps));
         };
-        addAndMakeVisible (source.loopLength);
 
         setupRotaryKnob (source.slew, source.textBoxWidth, 17);
+        showAsPercent (source.slew);
         source.slew.setRange (0.0, 1.0, 0.001);
         applyKnobStyle (*this, source.slew);
         source.slew.setMouseDragSensitivity (320);
-        showValueAs (source.slew, KVValueTexts::percent);
-        startAt (source.slew, source.slewValue, source.slewDoubleClick);
-        bindKnob (source.slew, source.slewRow, source.storeSlew);
+        startAt (source.slew, (snapshot.*source.getSlew)(), source.slewDoubleClick);
         addAndMakeVisible (source.slew);
         setupSectionLabel (*this, source.slewLabel, "SLEW");
+        bindKnob (processor, source.slew, source.setSlew, source.slewId);
 
         addAndMakeVisible (source.led);
     }
@@ -331,79 +339,108 @@ void KVQuorbelAudioProcessorEditor::buildTriggerAndSampleHoldSection()
 
 void KVQuorbelAudioProcessorEditor::buildRhythmAndPatchBaySection()
 {
-    const auto& snapshot = audioProcessor.getSnapshot();
+    using KVParameterBinding::familyId;
+
+    auto& processor = audioProcessor;
+    const auto& snapshot = processor.getSnapshot();
 
     for (int j = 0; j < 8; ++j)
     {
         const auto i = (size_t)j;
-        setupDivisionKnob (*this, rhythmDivisionKnobs[i]);
-        rhythmDivisionKnobs[i].setValue (snapshot.getRhythmDivision (j), juce::dontSendNotification);
-        // Rounded with halves away from zero, unlike the other knobs here.
-        rhythmDivisionKnobs[i].onValueChange = [this, j]
+        const auto number = j + 1;
+
+        auto& division = rhythmDivisionKnobs[i];
+        setupDivisionKnob (*this, division);
+        division.setValue (snapshot.getRhythmDivision (j), juce::dontSendNotification);
+        division.onValueChange = [&processor, &division, j, id = familyId ("rhythm", number, "_division")]
         {
-            const auto division = (int)std::round (rhythmDivisionKnobs[(size_t)j].getValue());
-            audioProcessor.getSnapshot().setRhythmDivision (j, division);
-            sendToHost (KVParam::rhythmDivision, j, (float)division);
+            const auto sixteenths = KVParameterBinding::roundHalfAwayFromZero (division.getValue());
+            storeAndSet (
+                processor, [=] (Snapshot& s) { s.setRhythmDivision (j, sixteenths); }, id, (float)sixteenths);
         };
-        setupSectionLabel (*this, rhythmLabels[i], "RHYTHM " + juce::String (j + 1));
+        setupSectionLabel (*this, rhythmLabels[i], "RHYTHM " + juce::String (number));
         addAndMakeVisible (rhythmLeds[i]);
+
+        const auto bindRouting =
+            [&processor, j] (juce::Button& button, void (Snapshot::*setter) (int, bool), const juce::String& id)
+        {
+            button.onClick = [&processor, &button, j, setter, id]
+            {
+                const auto on = button.getToggleState();
+                storeAndSet (
+                    processor, [=] (Snapshot& s) { (s.*setter) (j, on); }, id, onOff (on));
+            };
+        };
 
         rhythmToSeq1Buttons[i].setButtonText ("SEQ 1");
         rhythmToSeq1Buttons[i].setToggleState (snapshot.getRhythmToSeq1 (j), juce::dontSendNotification);
-        bindToggle (rhythmToSeq1Buttons[i], KVParam::rhythmToSeq1, j, &KVParameterSnapshot::setRhythmToSeq1);
         addAndMakeVisible (rhythmToSeq1Buttons[i]);
+        bindRouting (rhythmToSeq1Buttons[i], &Snapshot::setRhythmToSeq1, familyId ("rhythm", number, "_to_seq1"));
+
         rhythmToSeq2Buttons[i].setButtonText ("SEQ 2");
         rhythmToSeq2Buttons[i].setToggleState (snapshot.getRhythmToSeq2 (j), juce::dontSendNotification);
-        bindToggle (rhythmToSeq2Buttons[i], KVParam::rhythmToSeq2, j, &KVParameterSnapshot::setRhythmToSeq2);
         addAndMakeVisible (rhythmToSeq2Buttons[i]);
+        bindRouting (rhythmToSeq2Buttons[i], &Snapshot::setRhythmToSeq2, familyId ("rhythm", number, "_to_seq2"));
     }
 
     setupSectionLabel (*this, patchBayCaption, "8 VIRTUAL PATCH CABLES   |   SOURCE -> DESTINATION   |   AMOUNT");
 
+    const auto destinationItems = patchDestinationItems();
+
     for (int k = 0; k < 8; ++k)
     {
         const auto i = (size_t)k;
-        setupSectionLabel (*this, patchLabels[i], "P" + juce::String (k + 1));
+        const auto number = k + 1;
+        setupSectionLabel (*this, patchLabels[i], "P" + juce::String (number));
 
+        // The box sends id - 1 as it is; the snapshot gets the cable's source or destination
+        // with the held-off entries as off.
         auto& source = patchSourceBoxes[i];
         for (const auto& [id, text] : patchSourceItems)
             source.addItem (text, id);
         source.setTooltip ("Patch source");
         source.setSelectedId (snapshot.getPatchSource (k) + 1, juce::dontSendNotification);
-        source.onChange = [this, k]
-        {
-            const auto choice = patchSourceBoxes[(size_t)k].getSelectedId() - 1;
-            audioProcessor.getSnapshot().setPatchSource (k,
-                                                         storedPatchChoice (choice, 18, firstLfoSource, lastLfoSource));
-            sendToHost (KVParam::patchSource, k, (float)choice);
-        };
         addAndMakeVisible (source);
+        source.onChange = [&processor, &source, k, id = familyId ("patch", number, "_source")]
+        {
+            const auto itemId = source.getSelectedId();
+            const auto stored = patchSourceFromItemId (itemId);
+            storeAndSet (
+                processor, [=] (Snapshot& s) { s.setPatchSource (k, stored); }, id, (float)(itemId - 1));
+        };
 
         auto& destination = patchDestinationBoxes[i];
-        addPatchDestinationItems (destination);
+        for (const auto& [id, text] : destinationItems)
+            destination.addItem (text, id);
         destination.setTooltip ("Patch destination");
         destination.setSelectedId (snapshot.getPatchDestination (k) + 1, juce::dontSendNotification);
-        destination.onChange = [this, k]
-        {
-            const auto choice = patchDestinationBoxes[(size_t)k].getSelectedId() - 1;
-            audioProcessor.getSnapshot().setPatchDestination (
-                k, storedPatchChoice (choice, 40, firstLfoRateDestination, lastLfoRateDestination));
-            sendToHost (KVParam::patchDestination, k, (float)choice);
-        };
         addAndMakeVisible (destination);
+        destination.onChange = [&processor, &destination, k, id = familyId ("patch", number, "_destination")]
+        {
+            const auto itemId = destination.getSelectedId();
+            const auto stored = patchDestinationFromItemId (itemId);
+            storeAndSet (
+                processor, [=] (Snapshot& s) { s.setPatchDestination (k, stored); }, id, (float)(itemId - 1));
+        };
 
         auto& amount = patchAmountKnobs[i];
         amount.setSliderStyle (juce::Slider::LinearHorizontal);
         amount.setTextBoxStyle (juce::Slider::TextBoxRight, false, 58, 20);
+        amount.textFromValueFunction = [] (double value) { return patchAmountText (value); };
+        amount.valueFromTextFunction = [] (const juce::String& text) { return patchAmountFromText (text); };
         amount.setRange (-1.0, 1.0, 0.01);
         amount.setColour (juce::Slider::trackColourId, KVThemeColours::accent.withAlpha (0.42f));
         amount.setColour (juce::Slider::thumbColourId, KVThemeColours::accent);
         amount.setColour (juce::Slider::textBoxHighlightColourId, KVThemeColours::accent.withAlpha (0.45f));
-        showValueAs (amount, KVValueTexts::patchAmount, KVValueTexts::patchAmountFromText);
         amount.setTooltip ("Bipolar patch depth. Negative values invert the modulation. Audio sources can be used "
                            "for audio-rate modulation.");
         startAt (amount, snapshot.getPatchAmount (k), 0.0);
-        bindKnob (amount, KVParam::patchAmount, k, &KVParameterSnapshot::setPatchAmount);
         addAndMakeVisible (amount);
+        amount.onValueChange = [&processor, &amount, k, id = familyId ("patch", number, "_amount")]
+        {
+            const auto value = (float)amount.getValue();
+            storeAndSet (
+                processor, [=] (Snapshot& s) { s.setPatchAmount (k, value); }, id, value);
+        };
     }
 }

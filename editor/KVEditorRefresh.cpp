@@ -149,6 +149,16 @@ void KVQuorbelAudioProcessorEditor::refreshControlsFromProcessor()
     setUnlessPressed (flamTimeKnob, juce::jlimit (3.0f, 80.0f, snapshot.getTrigFlamTime()));
     setUnlessPressed (flamLevelKnob, juce::jlimit (0.1f, 1.0f, snapshot.getTrigFlamLevel()));
 
+    // The effects the panel never shows follow the host all the same; REPEAT is on only
+    // while held, so it has no state to show.
+    repeatRateBox.syncFromParameter (snapshot.getTrigRepeatRate() + 1);
+    set (burstButton, snapshot.getTrigBurst());
+    set (burstCountKnob, snapshot.getTrigBurstCount());
+    burstRateBox.syncFromParameter (snapshot.getTrigBurstRate() + 1);
+    set (echoButton, snapshot.getTrigEcho());
+    echoTimeBox.syncFromParameter (snapshot.getTrigEchoTime() + 1);
+    set (echoFeedbackKnob, snapshot.getTrigEchoFeedback());
+
     struct SampleHoldRefresh
     {
         juce::Slider& rate;

@@ -409,68 +409,14 @@ void KVQuorbelAudioProcessorEditor::nameControls()
 #undef KV_NAME
 }
 
-//======================================================================================
-// From the controls to the processor
-
-void KVQuorbelAudioProcessorEditor::sendToHost (KVParam row, int index, float value)
+juce::Component* KVQuorbelAudioProcessorEditor::findUnshownTriggerControl (const juce::String& memberName) noexcept
 {
-    audioProcessor.setParameterById (KVQuorbelAudioProcessor::parameterId ({row, index}), value);
-}
-
-void KVQuorbelAudioProcessorEditor::bindKnob (juce::Slider& knob, KVParam row,
-                                              void (KVParameterSnapshot::*store) (float))
-{
-    knob.onValueChange = [this, &knob, row, store]
-    {
-        const auto value = (float)knob.getValue();
-        (audioProcessor.getSnapshot().*store) (value);
-        sendToHost (row, 0, value);
-    };
-}
-
-void KVQuorbelAudioProcessorEditor::bindKnob (juce::Slider& knob, KVParam row, int index,
-                                              void (KVParameterSnapshot::*store) (int, float))
-{
-    knob.onValueChange = [this, &knob, row, index, store]
-    {
-        const auto value = (float)knob.getValue();
-        (audioProcessor.getSnapshot().*store) (index, value);
-        sendToHost (row, index, value);
-    };
-}
-
-void KVQuorbelAudioProcessorEditor::bindChoiceBox (juce::ComboBox& box, KVParam row,
-                                                   void (KVParameterSnapshot::*store) (int), int lastIndexSent)
-{
-    // No selection reads as id 0: the snapshot clamps -1 to the first choice, as does the parameter.
-    box.onChange = [this, &box, row, store, lastIndexSent]
-    {
-        const auto index = box.getSelectedId() - 1;
-        (audioProcessor.getSnapshot().*store) (index);
-        sendToHost (row, 0, (float)(lastIndexSent >= 0 ? juce::jlimit (0, lastIndexSent, index) : index));
-    };
-}
-
-void KVQuorbelAudioProcessorEditor::bindToggle (juce::Button& button, KVParam row,
-                                                void (KVParameterSnapshot::*store) (bool))
-{
-    button.onClick = [this, &button, row, store]
-    {
-        const auto on = button.getToggleState();
-        (audioProcessor.getSnapshot().*store) (on);
-        sendToHost (row, 0, on ? 1.0f : 0.0f);
-    };
-}
-
-void KVQuorbelAudioProcessorEditor::bindToggle (juce::Button& button, KVParam row, int index,
-                                                void (KVParameterSnapshot::*store) (int, bool))
-{
-    button.onClick = [this, &button, row, index, store]
-    {
-        const auto on = button.getToggleState();
-        (audioProcessor.getSnapshot().*store) (index, on);
-        sendToHost (row, index, on ? 1.0f : 0.0f);
-    };
+    for (juce::Component* control :
+         std::initializer_list<juce::Component*>{&repeatButton, &repeatRateBox, &burstButton, &burstCountKnob,
+                                                 &burstRateBox, &echoButton, &echoTimeBox, &echoFeedbackKnob})
+        if (control->getComponentID() == memberName)
+            return control;
+    return nullptr;
 }
 
 //======================================================================================

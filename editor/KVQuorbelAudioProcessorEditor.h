@@ -69,6 +69,10 @@ public:
     // applies that factory preset.
     KVSingleClickComboBox& getFactoryPresetBox() noexcept { return factoryPresetBox; }
 
+    // The repeat, burst and echo controls, by member name: built, bound and refreshed like
+    // every other control, but never part of the window, so only this finds them (tests).
+    juce::Component* findUnshownTriggerControl (const juce::String& memberName) noexcept;
+
 private:
     // The knob style hands out the editor's knob look-and-feel.
     friend void applyKnobStyle (KVQuorbelAudioProcessorEditor&, juce::Slider&);
@@ -107,24 +111,6 @@ private:
     void updateVelocityRangeLabel();
     void randomizePitchSteps();
     void randomizeVelocitySteps();
-
-    // The way from a control to the processor: the value is stored into the snapshot (its
-    // setter clamps it), then the parameter is set by id inside a host change gesture.
-    void sendToHost (KVParam row, int index, float value);
-    void bindKnob (juce::Slider& knob, KVParam row, void (KVParameterSnapshot::*store) (float));
-    void bindKnob (juce::Slider& knob, KVParam row, int index, void (KVParameterSnapshot::*store) (int, float));
-    // A box over a choice parameter: item id - 1 is the choice index, sent as it is, or
-    // limited to 0..lastIndexSent when that is given.
-    void bindChoiceBox (juce::ComboBox& box, KVParam row, void (KVParameterSnapshot::*store) (int),
-                        int lastIndexSent = -1);
-    void bindToggle (juce::Button& button, KVParam row, void (KVParameterSnapshot::*store) (bool));
-    void bindToggle (juce::Button& button, KVParam row, int index, void (KVParameterSnapshot::*store) (int, bool));
-
-    // The actions behind RESET ALL and the two RANDOM buttons.
-    void resetAll();
-    void randomizePitchSteps();
-    void randomizeVelocitySteps();
-    void onRangeSliderChanged (juce::Slider& slider, bool dragEnded);
 
     // Hands the snapped size to the parent after a correction made inside the parent's own resize.
     void reportCorrectedSizeToParent();

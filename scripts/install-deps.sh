@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     juce-modules-source
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev
-    libxinerama-dev libxcursor-dev libxext-dev libpng-dev libjpeg-dev zlib1g-dev
+    libxinerama-dev libxcursor-dev libxext-dev libxtst-dev libpng-dev libjpeg-dev zlib1g-dev
     fonts-dejavu-core
     libgtest-dev googletest
     xvfb xauth

@@ -223,13 +223,13 @@ TEST_F (SequencerControls, EachHandlerSendsItsParametersInsideGestures)
     const Row rows[] = {
         {"DAW SYNC off", [] (Panel& p) { click (p.find<juce::Button> ("dawSyncToggle")); }, edit ("daw_sync", 0)},
         {"PLAY on", [] (Panel& p) { click (p.find<juce::Button> ("playButton")); }, edit ("manual_play", 1),
-         [] (Panel& p) { EXPECT_TRUE (p.processor.getManualPlay()); }, withoutDawSync},
+         [] (Panel& p) { EXPECT_TRUE (p.processor.getSnapshot().getManualPlay()); }, withoutDawSync},
         {"TEMPO 140", [] (Panel& p) { turn (p.find<juce::Slider> ("tempoKnob"), 140); }, edit ("manual_tempo", 140),
-         [] (Panel& p) { EXPECT_EQ (p.processor.getManualTempo(), 140.0f); }, withoutDawSync},
+         [] (Panel& p) { EXPECT_EQ (p.processor.getSnapshot().getManualTempo(), 140.0f); }, withoutDawSync},
         {"SEQ OCT +/- 5 OCT", [] (Panel& p) { pick (p.find<juce::ComboBox> ("seqOctaveBox"), 3); },
          edit ("seq_octave_range", 2)},
         {"PITCH ROUTE VCO2", [] (Panel& p) { pick (p.find<juce::ComboBox> ("pitchRouteBox"), 3); },
-         edit ("seq_pitch_mod", 2), [] (Panel& p) { EXPECT_EQ (p.processor.getSeqPitchMod(), 2); }},
+         edit ("seq_pitch_mod", 2), [] (Panel& p) { EXPECT_EQ (p.processor.getSnapshot().getSeqPitchMod(), 2); }},
         {"PITCH ROUTE with nothing selected", [] (Panel& p) { pick (p.find<juce::ComboBox> ("pitchRouteBox"), 0); },
          edit ("seq_pitch_mod", 0)},
         {"SEQ1 SUB1 on", [] (Panel& p) { click (p.find<juce::Button> ("seq1AssignSub1Toggle")); },
@@ -240,8 +240,8 @@ TEST_F (SequencerControls, EachHandlerSendsItsParametersInsideGestures)
          edit ("seq1_length", 5) + edit ("seq2_length", 5),
          [] (Panel& p)
          {
-             EXPECT_EQ (p.processor.getSeq1Length(), 5);
-             EXPECT_EQ (p.processor.getSeq2Length(), 5);
+             EXPECT_EQ (p.processor.getSnapshot().getSeq1Length(), 5);
+             EXPECT_EQ (p.processor.getSnapshot().getSeq2Length(), 5);
          }},
         {"SEQ1 LENGTH with nothing selected", [] (Panel& p) { pick (p.find<juce::ComboBox> ("seq1LengthBox"), 0); },
          edit ("seq1_length", 1) + edit ("seq2_length", 1)},
@@ -249,14 +249,14 @@ TEST_F (SequencerControls, EachHandlerSendsItsParametersInsideGestures)
          edit ("seq1_direction", 3) + edit ("seq2_direction", 3),
          [] (Panel& p)
          {
-             EXPECT_EQ (p.processor.getSeq1Direction(), 3);
-             EXPECT_EQ (p.processor.getSeq2Direction(), 3);
+             EXPECT_EQ (p.processor.getSnapshot().getSeq1Direction(), 3);
+             EXPECT_EQ (p.processor.getSnapshot().getSeq2Direction(), 3);
          }},
         // SEQ2's own length and direction reach the host; the engine keeps running SEQ2 on SEQ1's.
         {"SEQ2 LENGTH 3", [] (Panel& p) { pick (p.find<juce::ComboBox> ("seq2LengthBox"), 3); },
-         edit ("seq2_length", 3), [] (Panel& p) { EXPECT_EQ (p.processor.getSeq2Length(), 8); }},
+         edit ("seq2_length", 3), [] (Panel& p) { EXPECT_EQ (p.processor.getSnapshot().getSeq2Length(), 8); }},
         {"SEQ2 DIR REVERSE", [] (Panel& p) { pick (p.find<juce::ComboBox> ("seq2DirectionBox"), 2); },
-         edit ("seq2_direction", 1), [] (Panel& p) { EXPECT_EQ (p.processor.getSeq2Direction(), 0); }},
+         edit ("seq2_direction", 1), [] (Panel& p) { EXPECT_EQ (p.processor.getSnapshot().getSeq2Direction(), 0); }},
         {"pitch step 3 to +7 st", [] (Panel& p) { turn (p.knob ("pitchStepKnobs", 2), 7.0 / 60.0); },
          edit ("seq1_step3", 0.12)},
         {"pitch step 1 typed 7", [] (Panel& p) { type (p.knob ("pitchStepKnobs", 0), "7"); }, edit ("seq1_step1", 1),
@@ -268,7 +268,7 @@ TEST_F (SequencerControls, EachHandlerSendsItsParametersInsideGestures)
          edit ("seq2_step1", 0.57),
          [] (Panel& p)
          {
-             EXPECT_EQ (p.processor.getSeq2StepVelocity (0), 100);
+             EXPECT_EQ (p.processor.getSnapshot().getSeq2StepVelocity (0), 100);
              EXPECT_EQ (textBoxOf (p.knob ("velocityStepKnobs", 0)).getText(), "100");
          }},
         {"velocity step 2 to 64", [] (Panel& p) { turn (p.knob ("velocityStepKnobs", 1), 64); },
@@ -291,15 +291,15 @@ TEST_F (SequencerControls, EachHandlerSendsItsParametersInsideGestures)
          },
          edit ("seq_ratchet2", 1)},
         {"slide 4 on", [] (Panel& p) { click (p.find<juce::Button> ("stepSlideButtons[3]")); }, edit ("seq_slide4", 1),
-         [] (Panel& p) { EXPECT_TRUE (p.processor.getSeqSlide (3)); }},
+         [] (Panel& p) { EXPECT_TRUE (p.processor.getSnapshot().getSeqSlide (3)); }},
         {"SEQ1 NEXT",
          [] (Panel& p) { click (p.find<juce::Button> ("seq1NextButton")); },
          {},
-         [] (Panel& p) { EXPECT_TRUE (p.processor.seqAdvanceRequest[0].load()); }},
+         [] (Panel& p) { EXPECT_TRUE (p.processor.getSnapshot().seqAdvanceRequest[0].load()); }},
         {"SEQ2 NEXT",
          [] (Panel& p) { click (p.find<juce::Button> ("seq2NextButton")); },
          {},
-         [] (Panel& p) { EXPECT_TRUE (p.processor.seqAdvanceRequest[1].load()); }},
+         [] (Panel& p) { EXPECT_TRUE (p.processor.getSnapshot().seqAdvanceRequest[1].load()); }},
     };
 
     for (const auto& row : rows)
@@ -326,17 +326,17 @@ TEST_F (SequencerControls, DawSyncWritesOnceAndRestartsTheSequencerAfreshFollowi
         auto& processor = panel.processor;
         processor.setParameterById ("daw_sync", turnOn ? 0.0f : 1.0f);
         panel.editor->refreshControlsFromProcessor();
-        processor.sequencerRestartRequest.exchange (false);
-        processor.syncEstablished.exchange (true);
-        processor.expectedPpq.exchange (4.0);
+        processor.getSnapshot().sequencerRestartRequest.exchange (false);
+        processor.getSnapshot().syncEstablished.exchange (true);
+        processor.getSnapshot().expectedPpq.exchange (4.0);
 
         const auto sends = panel.record ([&] { click (panel.find<juce::Button> ("dawSyncToggle")); });
 
         EXPECT_EQ (sends, edit ("daw_sync", turnOn ? 1 : 0));
-        EXPECT_EQ (processor.getDawSync(), turnOn);
-        EXPECT_TRUE (processor.sequencerRestartRequest.exchange (false));
-        EXPECT_FALSE (processor.syncEstablished.load());
-        EXPECT_EQ (processor.expectedPpq.load(), -1.0);
+        EXPECT_EQ (processor.getSnapshot().getDawSync(), turnOn);
+        EXPECT_TRUE (processor.getSnapshot().sequencerRestartRequest.exchange (false));
+        EXPECT_FALSE (processor.getSnapshot().syncEstablished.load());
+        EXPECT_EQ (processor.getSnapshot().expectedPpq.load(), -1.0);
     }
 }
 
@@ -387,7 +387,7 @@ TEST_F (SequencerControls, RangeSliderDragMovesOnlyTheLabelAndTheReleaseWritesTh
     EXPECT_EQ (label.getText(), "-12 ... +30 st");
     EXPECT_EQ (slider.getMaxValue(), 30.0);
     EXPECT_EQ (describe (panel.processor, spy.events), Sends{});
-    EXPECT_EQ (panel.processor.getSeqNoteMax(), 12);
+    EXPECT_EQ (panel.processor.getSnapshot().getSeqNoteMax(), 12);
 
     // RANDOM takes the range the processor holds, not the one being dragged.
     click (panel.find<juce::Button> ("randomPitchButton"));
@@ -400,7 +400,7 @@ TEST_F (SequencerControls, RangeSliderDragMovesOnlyTheLabelAndTheReleaseWritesTh
     panel.editor->refreshControlsFromProcessor();
 
     EXPECT_EQ (describe (panel.processor, spy.events), pair ("seq_note_min", -12, "seq_note_max", 30));
-    EXPECT_EQ (panel.processor.getSeqNoteMax(), 30);
+    EXPECT_EQ (panel.processor.getSnapshot().getSeqNoteMax(), 30);
 }
 
 TEST_F (SequencerControls, ADragsLastMoveArrivingAfterTheReleaseWritesNothingMore)
@@ -571,7 +571,7 @@ TEST_F (SequencerControls, RandomDrawsEachStepInTheProcessorsRangeAndSendsOnlyTh
             EXPECT_LE (drawn[step], row.highest);
             if (!row.pitch)
             {
-                EXPECT_EQ (processor.getSeq2StepVelocity (i), drawn[step]) << "step " << i + 1;
+                EXPECT_EQ (processor.getSnapshot().getSeq2StepVelocity (i), drawn[step]) << "step " << i + 1;
             }
         }
     }
@@ -714,7 +714,7 @@ TEST_F (SequencerControls, TwoNextPressesWithinOneBlockAdvanceOneStep)
     panel.playing.play (0.05);
 
     const auto oneBlock = (double)editor_test::PlayingProcessor::blockSize / editor_test::PlayingProcessor::sampleRate;
-    const auto pulses = [&] (int sequencer) { return processor.getSeqPulseCount (sequencer); };
+    const auto pulses = [&] (int sequencer) { return processor.getSnapshot().getSeqPulseCount (sequencer); };
 
     for (const auto& [button, sequencer] :
          {std::pair<const char*, int> ("seq1NextButton", 0), std::pair<const char*, int> ("seq2NextButton", 1)})
@@ -722,7 +722,7 @@ TEST_F (SequencerControls, TwoNextPressesWithinOneBlockAdvanceOneStep)
         SCOPED_TRACE (button);
         const auto before = pulses (sequencer);
         const auto otherBefore = pulses (1 - sequencer);
-        const auto stepBefore = processor.getSeq1DisplayedStep();
+        const auto stepBefore = processor.getSnapshot().getSeq1DisplayedStep();
 
         click (panel.find<juce::Button> (button));
         click (panel.find<juce::Button> (button));
@@ -731,7 +731,7 @@ TEST_F (SequencerControls, TwoNextPressesWithinOneBlockAdvanceOneStep)
         EXPECT_EQ (pulses (1 - sequencer), otherBefore) << "the other sequencer stays";
         if (sequencer == 0)
         {
-            EXPECT_EQ (processor.getSeq1DisplayedStep(), (stepBefore + 1) % 8);
+            EXPECT_EQ (processor.getSnapshot().getSeq1DisplayedStep(), (stepBefore + 1) % 8);
         }
 
         panel.playing.play (oneBlock);

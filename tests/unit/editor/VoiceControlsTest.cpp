@@ -77,7 +77,7 @@ private:
     {
         auto& parameter = parameterAt (index);
         const auto ref = refs.at (parameter.getParameterID());
-        const auto push = parameterLink (ref.row).push;
+        const auto push = parameterLink (ref.row).plainValue;
         heard.push_back ({Kind::value, parameter.getParameterID(), parameter.convertFrom0to1 (normalised),
                           push != nullptr ? (double)push (processor.getSnapshot(), ref.index) : std::nan ("")});
     }
