@@ -151,6 +151,14 @@ inline double approximateSin (double x) noexcept
     return r * (low + (r4 * r4) * high);
 }
 
+// x / divisor; with the approximated functions as x times the divisor's reciprocal, which
+// the caller keeps (a division occupies the divider that the filter's chain waits on). The
+// standard path divides, so its renders stay those of the plain formulas to the last bit.
+inline double quotient (double x, double divisor, double reciprocal) noexcept
+{
+    return useStandardFunctions ? x / divisor : x * reciprocal;
+}
+
 inline double tanh (double x) noexcept
 {
     return useStandardFunctions ? std::tanh (x) : approximateTanh (x);
