@@ -48,7 +48,9 @@ struct KVEnvelopeGenerator
         stage = Stage::Attack;
     }
 
-    float getNextSample() noexcept
+    // Inlined into the render loop, which calls it four times per sample (an idle stage is
+    // cheaper than the call); the rare curve update stays out of line.
+    [[gnu::always_inline]] float getNextSample() noexcept
     {
         if (stage == Stage::Idle)
         {
@@ -139,15 +141,17 @@ struct KVEnvelopeGenerator
     const CurveEnds& curveEnds() noexcept
     {
         if (!(curve == endsCurve && KVFastMath::useStandardFunctions == endsStandard))
-        {
-            endsCurve = curve;
-            endsStandard = KVFastMath::useStandardFunctions;
-            ends.attack = KVFastMath::exp (-(4.5 + 5.5 * curve));
-            ends.decay = KVFastMath::exp (-(4.0 + 5.0 * curve));
-            ends.inverseAttackSpan = 1.0 / (1.0 - ends.attack);
-            ends.inverseDecaySpan = 1.0 / (1.0 - ends.decay);
-        }
+            updateCurveEnds();
         return ends;
+    }
+    void updateCurveEnds() noexcept
+    {
+        endsCurve = curve;
+        endsStandard = KVFastMath::useStandardFunctions;
+        ends.attack = KVFastMath::exp (-(4.5 + 5.5 * curve));
+        ends.decay = KVFastMath::exp (-(4.0 + 5.0 * curve));
+        ends.inverseAttackSpan = 1.0 / (1.0 - ends.attack);
+        ends.inverseDecaySpan = 1.0 / (1.0 - ends.decay);
     }
 
     StageIncrement attackIncrement, decayIncrement;

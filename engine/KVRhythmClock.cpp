@@ -20,6 +20,15 @@ int64_t tickIndexAt (double x, int division) noexcept
     return static_cast<int64_t> (std::floor (x / (clampDivision (division) * 0.25)));
 }
 
+// The two tables are equal (std::array's == calls memcmp, and this runs every sample).
+bool sameDivisions (const KVRhythmClock::Divisions& a, const KVRhythmClock::Divisions& b) noexcept
+{
+    bool same = true;
+    for (size_t k = 0; k < a.size(); ++k)
+        same = same && a[k] == b[k];
+    return same;
+}
+
 // floor (x) for |x| < 2^63, without a library call.
 int64_t floorToInteger (double x) noexcept
 {
@@ -282,7 +291,7 @@ KVClockTick KVRhythmClock::tickHostSynced (double positionInQuarters, const Divi
     // The tick indices depend on the position only through its sixteenth, so between two
     // sixteenth boundaries (thousands of samples) nothing can tick.
     const int64_t sixteenth = floorToInteger (4.0 * x);
-    if (indicesFollowSixteenth && sixteenth == indicesSixteenth && divisions == indicesDivisions)
+    if (indicesFollowSixteenth && sixteenth == indicesSixteenth && sameDivisions (divisions, indicesDivisions))
         return tick;
     bool advance1 = false, advance2 = false;
     for (size_t k = 0; k < (size_t)numRhythms; ++k)

@@ -61,7 +61,9 @@ struct KVVoiceOscillator
 
     void prepare (double rate) noexcept;
 
-    KVOscillatorOutput generateSample() noexcept
+    // Inlined into the render loop (twice per sample), so its work interleaves with the
+    // pitch and mixer code around it.
+    [[gnu::always_inline]] KVOscillatorOutput generateSample() noexcept
     {
         if (--driftCountdown <= 0)
         {
