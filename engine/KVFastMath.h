@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 // The engine's hot transcendental functions (tanh, exp, exp2, sin). By default they are
 // approximations whose error stays far below what the output can show: a test compares
 // whole renders with the standard functions and requires the difference to stay 100 dB
@@ -132,6 +136,100 @@ inline double approximateTanh (double x) noexcept
                                y2 * ((0.02564102564102564 + 0.0003108003108003108 * y) + 4.9333382666716e-07 * y2);
     return x * numerator / denominator;
 }
+
+// tanh x = 2x / (x^2 + pi^2/4) + 2x / (x^2 + 9 pi^2/4) + ... (its partial fractions): the
+// two nearest poles exactly, the rest as x times a quartic in x^2, fitted for |x| <= 3 to
+// a relative error of 1.03e-10 with the slope at 0 exact. Its division waits on one square,
+// one sum and one product (the continued fraction's on two levels of products), so it is
+// the form for a serial chain: tanh x = x (n0 + n1 x^2) / ((x^2 + p0)(x^2 + p1)) + x q(x^2).
+namespace tanhNearPoles
+{
+inline constexpr double numerator[2] = {49.372518401055481737, 4.0099295596133698456};
+inline constexpr double poles[2] = {2.4674011002723396547, 22.206609902451056892};
+inline constexpr double quartic[5] = {0.098920181734557542935, -0.000746099345669945649, 9.1338431680834168767e-6,
+                                      -1.1089499864601317406e-7, 9.1967354780835058749e-10};
+} // namespace tanhNearPoles
+
+// Two doubles in one register (SSE2, which every x86-64 processor has), so two evaluations
+// of one formula run as one instruction stream; lane by lane the arithmetic is the plain
+// IEEE arithmetic of single doubles, so a result never depends on its lane.
+struct DoublePair
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    __m128d v;
+    DoublePair (__m128d lanes) noexcept
+        : v (lanes)
+    {
+    }
+    DoublePair (double low, double high) noexcept
+        : v (_mm_set_pd (high, low))
+    {
+    }
+    double low() const noexcept
+    {
+        return _mm_cvtsd_f64 (v);
+    }
+    double high() const noexcept
+    {
+        return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v));
+    }
+    friend DoublePair operator+ (DoublePair a, DoublePair b) noexcept
+    {
+        return _mm_add_pd (a.v, b.v);
+    }
+    friend DoublePair operator- (DoublePair a, DoublePair b) noexcept
+    {
+        return _mm_sub_pd (a.v, b.v);
+    }
+    friend DoublePair operator* (DoublePair a, DoublePair b) noexcept
+    {
+        return _mm_mul_pd (a.v, b.v);
+    }
+    friend DoublePair operator/ (DoublePair a, DoublePair b) noexcept
+    {
+        return _mm_div_pd (a.v, b.v);
+    }
+    // Whether either lane of a is greater than that of b.
+    friend bool anyGreater (DoublePair a, DoublePair b) noexcept
+    {
+        return _mm_movemask_pd (_mm_cmpgt_pd (a.v, b.v)) != 0;
+    }
+#else
+    double lanes[2];
+    DoublePair (double low, double high) noexcept
+        : lanes{low, high}
+    {
+    }
+    double low() const noexcept
+    {
+        return lanes[0];
+    }
+    double high() const noexcept
+    {
+        return lanes[1];
+    }
+    friend DoublePair operator+ (DoublePair a, DoublePair b) noexcept
+    {
+        return {a.lanes[0] + b.lanes[0], a.lanes[1] + b.lanes[1]};
+    }
+    friend DoublePair operator- (DoublePair a, DoublePair b) noexcept
+    {
+        return {a.lanes[0] - b.lanes[0], a.lanes[1] - b.lanes[1]};
+    }
+    friend DoublePair operator* (DoublePair a, DoublePair b) noexcept
+    {
+        return {a.lanes[0] * b.lanes[0], a.lanes[1] * b.lanes[1]};
+    }
+    friend DoublePair operator/ (DoublePair a, DoublePair b) noexcept
+    {
+        return {a.lanes[0] / b.lanes[0], a.lanes[1] / b.lanes[1]};
+    }
+    friend bool anyGreater (DoublePair a, DoublePair b) noexcept
+    {
+        return a.lanes[0] > b.lanes[0] || a.lanes[1] > b.lanes[1];
+    }
+#endif
+};
 
 // sin x for the oscillators' partials (arguments of a few cycles at most): reduced to
 // [-pi/2, pi/2], then a degree-13 polynomial, within 1e-9.
