@@ -257,6 +257,41 @@ inline double quotient (double x, double divisor, double reciprocal) noexcept
     return useStandardFunctions ? x / divisor : x * reciprocal;
 }
 
+// sin x and cos x together, for the oscillators' partials (arguments of a few cycles at
+// most): reduced by quarter turns to |r| <= pi/4, then Taylor polynomials to r^11 and r^12,
+// within 1e-11; the partials at multiples of the angle follow from the pair by identities.
+struct SinCos
+{
+    double sin, cos;
+};
+inline SinCos approximateSinCos (double x) noexcept
+{
+    constexpr double twoOverPi = 0.6366197723675814;
+    constexpr double halfPiHigh = 1.5707963267341256; // few enough bits that q times it is exact
+    constexpr double halfPiLow = 6.077100506506192e-11;
+    const double q = roundToNearest (x * twoOverPi);
+    const double r = (x - q * halfPiHigh) - q * halfPiLow;
+    const double r2 = r * r;
+    const double s =
+        r + (r * r2) * (-1.0 / 6.0 +
+                        r2 * (1.0 / 120.0 + r2 * (-1.0 / 5040.0 + r2 * (1.0 / 362880.0 + r2 * (-1.0 / 39916800.0)))));
+    const double c =
+        1.0 +
+        r2 * (-0.5 + r2 * (1.0 / 24.0 + r2 * (-1.0 / 720.0 + r2 * (1.0 / 40320.0 + r2 * (-1.0 / 3628800.0 +
+                                                                                         r2 * (1.0 / 479001600.0))))));
+    switch (static_cast<int64_t> (q) & 3)
+    {
+    case 0:
+        return {s, c};
+    case 1:
+        return {c, -s};
+    case 2:
+        return {-s, -c};
+    default:
+        return {-c, s};
+    }
+}
+
 inline double tanh (double x) noexcept
 {
     return useStandardFunctions ? std::tanh (x) : approximateTanh (x);

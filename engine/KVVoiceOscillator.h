@@ -157,10 +157,17 @@ struct KVVoiceOscillator
     static double sawWave (double p, double inc, double f) noexcept { return sawWaveAtFade (p, inc, harmonicFade (f)); }
     double toneFilter (double x, double f) noexcept { return toneFilterAtFade (x, harmonicFade (f)); }
 
+    // With the approximated functions the partials at 2 and 3 times the angle and the
+    // phase-shifted ones come from one sine and cosine by the angle-sum identities.
     static double triangleWaveAtFade (double p, double c) noexcept
     {
-        return 1.0 - 4.0 * std::abs (p - 0.5) + (0.055 * c + 0.035) * KVFastMath::sin (twoPi * p) +
-               0.01 * KVFastMath::sin (2.0 * twoPi * p + 0.11);
+        if (KVFastMath::useStandardFunctions)
+            return 1.0 - 4.0 * std::abs (p - 0.5) + (0.055 * c + 0.035) * std::sin (twoPi * p) +
+                   0.01 * std::sin (2.0 * twoPi * p + 0.11);
+        const auto [s, k] = KVFastMath::approximateSinCos (twoPi * p);
+        const double sin2 = 2.0 * s * k, cos2 = 1.0 - 2.0 * s * s;
+        return 1.0 - 4.0 * std::abs (p - 0.5) + (0.055 * c + 0.035) * s +
+               0.01 * (sin2 * 0.9939560979566968 + cos2 * 0.10977830083717481); // cos 0.11, sin 0.11
     }
 
     static double squareWaveAtFade (double p, double inc, double duty, double c) noexcept
@@ -176,9 +183,18 @@ struct KVVoiceOscillator
 
     static double sawWaveAtFade (double p, double inc, double c) noexcept
     {
-        return (2.0 * p - 1.0 - polyBlep (p, inc)) + (0.105 * c + 0.085) * KVFastMath::sin (twoPi * p) +
-               0.026 * KVFastMath::sin (2.0 * twoPi * p + 0.18) + 0.01 * KVFastMath::sin (3.0 * twoPi * p - 0.11) +
-               0.035 * KVFastMath::sin (twoPi * p + 0.65);
+        if (KVFastMath::useStandardFunctions)
+            return (2.0 * p - 1.0 - polyBlep (p, inc)) + (0.105 * c + 0.085) * std::sin (twoPi * p) +
+                   0.026 * std::sin (2.0 * twoPi * p + 0.18) + 0.01 * std::sin (3.0 * twoPi * p - 0.11) +
+                   0.035 * std::sin (twoPi * p + 0.65);
+        const auto [s, k] = KVFastMath::approximateSinCos (twoPi * p);
+        const double s2 = s * s;
+        const double sin2 = 2.0 * s * k, cos2 = 1.0 - 2.0 * s2;
+        const double sin3 = s * (3.0 - 4.0 * s2), cos3 = k * (1.0 - 4.0 * s2);
+        return (2.0 * p - 1.0 - polyBlep (p, inc)) + (0.105 * c + 0.085) * s +
+               0.026 * (sin2 * 0.9838436927881214 + cos2 * 0.17902957342582418) + // cos 0.18, sin 0.18
+               0.01 * (sin3 * 0.9939560979566968 - cos3 * 0.10977830083717481) +  // cos 0.11, sin 0.11
+               0.035 * (s * 0.7960837985490559 + k * 0.6051864057360395);         // cos 0.65, sin 0.65
     }
 
     double toneFilterAtFade (double x, double c) noexcept
