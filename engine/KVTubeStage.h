@@ -128,7 +128,7 @@ struct KVTubeStage
             s.negativeNorm = std::max (1e-9, 1.0 - KVFastMath::exp (-n));
             s.inversePositiveNorm = 1.0 / s.positiveNorm;
             s.inverseNegativeNorm = 1.0 / s.negativeNorm;
-            s.offset = (1.0 - KVFastMath::exp (-p * b)) / s.positiveNorm;
+            s.offset = KVFastMath::quotient (1.0 - KVFastMath::exp (-p * b), s.positiveNorm, s.inversePositiveNorm);
             return s;
         }
     };
