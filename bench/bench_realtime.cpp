@@ -1,7 +1,8 @@
 // Real-time factor of the whole processor (audio seconds rendered per second of one
-// core) at 48 kHz stereo in blocks of 256, for three named patches; how far each patch's
-// render lies below the same render with the standard math functions; and what one
-// instance costs while 1, 4 or 8 instances render at once on threads of their own.
+// core) at 48 kHz stereo in blocks of 256 for three named patches, as the best whole run
+// and as each block's best over the runs; how far each patch's render lies below the same
+// render with the standard math functions; and what one instance costs while 1, 4 or 8
+// instances render at once on threads of their own (run it unpinned for those).
 
 #include "bench/BenchmarkPatches.h"
 #include "engine/KVFastMath.h"
@@ -40,8 +41,9 @@ struct Scenario
 };
 
 // Renders one run and returns its real-time factor; the output is kept in `output`
-// (both channels one after the other) when given.
-double runOnce (const Scenario& scenario, std::vector<float>* output = nullptr)
+// (both channels one after the other) and each block's time in `blockSeconds` when given.
+double runOnce (const Scenario& scenario, std::vector<float>* output = nullptr,
+                std::vector<double>* blockSeconds = nullptr)
 {
     KVQuorbelAudioProcessor processor;
     if (scenario.patch)
@@ -87,7 +89,10 @@ double runOnce (const Scenario& scenario, std::vector<float>* output = nullptr)
 
         const auto before = std::chrono::steady_clock::now();
         processor.processBlock (buffer, midi);
-        elapsed += std::chrono::steady_clock::now() - before;
+        const auto blockTime = std::chrono::steady_clock::now() - before;
+        elapsed += blockTime;
+        if (blockSeconds != nullptr)
+            blockSeconds->push_back (std::chrono::duration<double> (blockTime).count());
 
         if (output != nullptr)
             for (int c = 0; c < 2; ++c)
@@ -158,12 +163,27 @@ int main()
 
     std::printf ("ORNEX real-time factor, 48 kHz stereo, blocks of %d, best of 3 runs of %.0f s\n", blockSize,
                  secondsPerRun);
+    // Other load on the machine slows whole runs; every block's best time over the runs
+    // shows the cost with that load mostly filtered out (the renders are identical).
+    std::printf ("  %-40s %10s %16s\n", "", "best run", "best per block");
     for (const auto& scenario : scenarios)
     {
         double best = 0.0;
+        std::vector<double> blockBest;
         for (int run = 0; run < 3; ++run)
-            best = std::max (best, runOnce (scenario));
-        std::printf ("  %-40s %8.1fx real time (%.2f %% of a core), target %.0fx: %s\n", scenario.name, best,
+        {
+            std::vector<double> blocks;
+            best = std::max (best, runOnce (scenario, nullptr, &blocks));
+            if (blockBest.empty())
+                blockBest = blocks;
+            for (size_t b = 0; b < blocks.size(); ++b)
+                blockBest[b] = std::min (blockBest[b], blocks[b]);
+        }
+        double blockTotal = 0.0;
+        for (double seconds : blockBest)
+            blockTotal += seconds;
+        const double perBlock = secondsPerRun / blockTotal;
+        std::printf ("  %-40s %9.1fx %15.1fx  (%.2f %% of a core), target %.0fx: %s\n", scenario.name, best, perBlock,
                      100.0 / best, scenario.targetFactor, best >= scenario.targetFactor ? "met" : "NOT met");
     }
 
