@@ -26,3 +26,12 @@ inline void applyDenseBenchmarkPatch (KVQuorbelAudioProcessor& p)
         p.setParameterById ("patch" + n + "_amount", 0.7f);
     }
 }
+
+// The patch that shows the approximations' errors most: a self-oscillating, fully driven
+// filter amplifies them, and the difference grows with the length of the render.
+inline void applyResonantBenchmarkPatch (KVQuorbelAudioProcessor& p)
+{
+    p.setParameterById ("filter_resonance", 1.0f);
+    p.setParameterById ("filter_drive", 4.0f);
+    p.setParameterById ("filter_cutoff", 400.0f);
+}

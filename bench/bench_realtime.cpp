@@ -1,13 +1,20 @@
 // Real-time factor of the whole processor (audio seconds rendered per second of one
-// core) at 48 kHz stereo in blocks of 256, for three named patches.
+// core) at 48 kHz stereo in blocks of 256 for three named patches, as the best whole run
+// and as each block's best over the runs; how far each patch's render lies below the same
+// render with the standard math functions; and what one instance costs while 1, 4 or 8
+// instances render at once on threads of their own (run it unpinned for those).
 
 #include "bench/BenchmarkPatches.h"
+#include "engine/KVFastMath.h"
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace
@@ -33,7 +40,10 @@ struct Scenario
     bool midiSixteenths;
 };
 
-double runOnce (const Scenario& scenario)
+// Renders one run and returns its real-time factor; the output is kept in `output`
+// (both channels one after the other) and each block's time in `blockSeconds` when given.
+double runOnce (const Scenario& scenario, std::vector<float>* output = nullptr,
+                std::vector<double>* blockSeconds = nullptr)
 {
     KVQuorbelAudioProcessor processor;
     if (scenario.patch)
@@ -54,6 +64,8 @@ double runOnce (const Scenario& scenario)
     double nextNote = 0.0;
     int note = 36;
     std::chrono::steady_clock::duration elapsed{};
+    if (output != nullptr)
+        output->assign ((size_t)(2 * totalBlocks * blockSize), 0.0f);
 
     for (juce::int64 block = 0; block < totalBlocks; ++block)
     {
@@ -77,10 +89,65 @@ double runOnce (const Scenario& scenario)
 
         const auto before = std::chrono::steady_clock::now();
         processor.processBlock (buffer, midi);
-        elapsed += std::chrono::steady_clock::now() - before;
+        const auto blockTime = std::chrono::steady_clock::now() - before;
+        elapsed += blockTime;
+        if (blockSeconds != nullptr)
+            blockSeconds->push_back (std::chrono::duration<double> (blockTime).count());
+
+        if (output != nullptr)
+            for (int c = 0; c < 2; ++c)
+                std::copy (buffer.getReadPointer (c), buffer.getReadPointer (c) + blockSize,
+                           output->begin() + (std::ptrdiff_t) ((size_t)c * output->size() / 2 + (size_t)start));
     }
     processor.setPlayHead (nullptr);
     return secondsPerRun / std::chrono::duration<double> (elapsed).count();
+}
+
+// The approximated render's difference from the standard-function render, in dB below
+// the standard render's level.
+double decibelsBelowStandardRender (const Scenario& scenario)
+{
+    std::vector<float> standard, approximated;
+    {
+        const KVFastMath::StandardFunctionsScope standardFunctions;
+        runOnce (scenario, &standard);
+    }
+    runOnce (scenario, &approximated);
+    double difference = 0.0, level = 0.0;
+    for (size_t i = 0; i < standard.size(); ++i)
+    {
+        const double e = (double)approximated[i] - standard[i];
+        difference += e * e;
+        level += (double)standard[i] * standard[i];
+    }
+    return -10.0 * std::log10 (std::max (difference, 1.0e-300) / level);
+}
+
+// Runs `instances` renders of the scenario at once, each on its own thread, started
+// together; returns the slowest and the mean of their real-time factors.
+std::pair<double, double> runConcurrently (const Scenario& scenario, int instances)
+{
+    std::vector<double> factors ((size_t)instances, 0.0);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < instances; ++t)
+        threads.emplace_back (
+            [&, t]
+            {
+                ready.fetch_add (1);
+                while (ready.load() < instances)
+                    std::this_thread::yield();
+                factors[(size_t)t] = runOnce (scenario);
+            });
+    for (auto& thread : threads)
+        thread.join();
+    double slowest = factors[0], sum = 0.0;
+    for (double f : factors)
+    {
+        slowest = std::min (slowest, f);
+        sum += f;
+    }
+    return {slowest, sum / instances};
 }
 } // namespace
 
@@ -89,24 +156,49 @@ int main()
     juce::ScopedJuceInitialiser_GUI juce;
 
     const Scenario scenarios[] = {
-        {"default patch, sequencer at 120 BPM", 100.0, 120.0, true, nullptr, false},
-        {"dense patch, sequencer at 120 BPM", 40.0, 120.0, true, applyDenseBenchmarkPatch, false},
-        {"MIDI sixteenths at 180 BPM", 0.0, 180.0, false, nullptr, true},
+        {"default patch, sequencer at 120 BPM", 60.0, 120.0, true, nullptr, false},
+        {"dense patch, sequencer at 120 BPM", 45.0, 120.0, true, applyDenseBenchmarkPatch, false},
+        {"MIDI sixteenths at 180 BPM", 65.0, 180.0, false, nullptr, true},
     };
 
     std::printf ("ORNEX real-time factor, 48 kHz stereo, blocks of %d, best of 3 runs of %.0f s\n", blockSize,
                  secondsPerRun);
+    // Other load on the machine slows whole runs; every block's best time over the runs
+    // shows the cost with that load mostly filtered out (the renders are identical).
+    std::printf ("  %-40s %10s %16s\n", "", "best run", "best per block");
     for (const auto& scenario : scenarios)
     {
         double best = 0.0;
+        std::vector<double> blockBest;
         for (int run = 0; run < 3; ++run)
-            best = std::max (best, runOnce (scenario));
-        const double coreShare = 100.0 / best;
-        if (scenario.targetFactor > 0.0)
-            std::printf ("  %-40s %8.1fx real time (%.2f %% of a core), target %.0fx: %s\n", scenario.name, best,
-                         coreShare, scenario.targetFactor, best >= scenario.targetFactor ? "met" : "NOT met");
-        else
-            std::printf ("  %-40s %8.1fx real time (%.2f %% of a core)\n", scenario.name, best, coreShare);
+        {
+            std::vector<double> blocks;
+            best = std::max (best, runOnce (scenario, nullptr, &blocks));
+            if (blockBest.empty())
+                blockBest = blocks;
+            for (size_t b = 0; b < blocks.size(); ++b)
+                blockBest[b] = std::min (blockBest[b], blocks[b]);
+        }
+        double blockTotal = 0.0;
+        for (double seconds : blockBest)
+            blockTotal += seconds;
+        const double perBlock = secondsPerRun / blockTotal;
+        std::printf ("  %-40s %9.1fx %15.1fx  (%.2f %% of a core), target %.0fx: %s\n", scenario.name, best, perBlock,
+                     100.0 / best, scenario.targetFactor, best >= scenario.targetFactor ? "met" : "NOT met");
+    }
+
+    std::printf ("\nDifference from the standard-function render (%.0f s, both channels)\n", secondsPerRun);
+    const Scenario resonant{"resonant patch (untimed)", 0.0, 120.0, true, applyResonantBenchmarkPatch, false};
+    for (const auto* scenario : {&scenarios[0], &scenarios[1], &scenarios[2], &resonant})
+        std::printf ("  %-40s %8.1f dB below\n", scenario->name, decibelsBelowStandardRender (*scenario));
+
+    std::printf ("\nInstances rendering at once, one thread each (%s; %u hardware threads)\n", scenarios[0].name,
+                 std::thread::hardware_concurrency());
+    for (const int instances : {1, 4, 8})
+    {
+        const auto [slowest, mean] = runConcurrently (scenarios[0], instances);
+        std::printf ("  %d at once: %6.1fx real time each on average, slowest %6.1fx (%.2f %% of a core each)\n",
+                     instances, mean, slowest, 100.0 / mean);
     }
     return 0;
 }

@@ -48,7 +48,9 @@ struct KVEnvelopeGenerator
         stage = Stage::Attack;
     }
 
-    float getNextSample() noexcept
+    // Inlined into the render loop, which calls it four times per sample (an idle stage is
+    // cheaper than the call); the rare curve update stays out of line.
+    [[gnu::always_inline]] float getNextSample() noexcept
     {
         if (stage == Stage::Idle)
         {
@@ -68,8 +70,11 @@ struct KVEnvelopeGenerator
             {
                 const double ka = -(4.5 + 5.5 * curve);
                 const double c = clampOrLow (phase, 0.0, 1.0);
-                const double e = curveEnds().attack;
-                const double shape = 1.0 - e > 1e-12 ? (1.0 - KVFastMath::exp (ka * c)) / (1.0 - e) : c;
+                const auto& ends = curveEnds();
+                const double e = ends.attack;
+                const double shape = 1.0 - e > 1e-12 ? KVFastMath::quotient (1.0 - KVFastMath::exp (ka * c), 1.0 - e,
+                                                                             ends.inverseAttackSpan)
+                                                     : c;
                 output = startLevel + (1.0 - startLevel) * shape;
             }
         }
@@ -85,9 +90,12 @@ struct KVEnvelopeGenerator
             {
                 const double kd = -(4.0 + 5.0 * curve);
                 const double c = clampOrLow (phase, 0.0, 1.0);
-                const double e = curveEnds().decay;
-                const double f =
-                    1.0 - e > 1e-12 ? clampOrLow ((KVFastMath::exp (kd * c) - e) / (1.0 - e), 0.0, 1.0) : 1.0 - c;
+                const auto& ends = curveEnds();
+                const double e = ends.decay;
+                const double f = 1.0 - e > 1e-12 ? clampOrLow (KVFastMath::quotient (KVFastMath::exp (kd * c) - e,
+                                                                                     1.0 - e, ends.inverseDecaySpan),
+                                                               0.0, 1.0)
+                                                 : 1.0 - c;
                 output = f * startLevel;
             }
         }
@@ -121,22 +129,29 @@ struct KVEnvelopeGenerator
         }
     };
 
-    // e^ka and e^kd of the two stage curves; they depend only on the curve and the math
-    // policy, so they are computed again only when one of them changes.
+    // e^ka and e^kd of the two stage curves and the reciprocals of 1 - e^ka and 1 - e^kd
+    // (the approximated path multiplies by them instead of dividing every sample); they
+    // depend only on the curve and the math policy, so they are computed again only when
+    // one of them changes.
     struct CurveEnds
     {
         double attack = 0.0, decay = 0.0;
+        double inverseAttackSpan = 1.0, inverseDecaySpan = 1.0;
     };
     const CurveEnds& curveEnds() noexcept
     {
         if (!(curve == endsCurve && KVFastMath::useStandardFunctions == endsStandard))
-        {
-            endsCurve = curve;
-            endsStandard = KVFastMath::useStandardFunctions;
-            ends.attack = KVFastMath::exp (-(4.5 + 5.5 * curve));
-            ends.decay = KVFastMath::exp (-(4.0 + 5.0 * curve));
-        }
+            updateCurveEnds();
         return ends;
+    }
+    void updateCurveEnds() noexcept
+    {
+        endsCurve = curve;
+        endsStandard = KVFastMath::useStandardFunctions;
+        ends.attack = KVFastMath::exp (-(4.5 + 5.5 * curve));
+        ends.decay = KVFastMath::exp (-(4.0 + 5.0 * curve));
+        ends.inverseAttackSpan = 1.0 / (1.0 - ends.attack);
+        ends.inverseDecaySpan = 1.0 / (1.0 - ends.decay);
     }
 
     StageIncrement attackIncrement, decayIncrement;

@@ -122,7 +122,8 @@ inline double modulatedOscillatorFrequency (double noteFrequency, double ratio, 
     const double a = clampFinite (m.envelopeAmount, 0.0f, 1.0f, 0.0f);
     const double f = clampFinite (m.fmAmount, 0.0f, 1.0f, 0.0f);
     const double semitones = f * f * m.fmInput * 30.0 + a * a * m.envelope * 60.0 + 12.0 * m.pitchModulation + m.glide;
-    return clampOscillatorFrequency (noteFrequency * ratio * KVFastMath::exp2 (semitones / 12.0));
+    return clampOscillatorFrequency (noteFrequency * ratio *
+                                     KVFastMath::exp2 (KVFastMath::quotient (semitones, 12.0, 1.0 / 12.0)));
 }
 
 // VCO2 follows VCO1's wraps while the hard-sync switch is on or its destination sum reaches 0.5.

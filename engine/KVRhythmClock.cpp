@@ -20,6 +20,38 @@ int64_t tickIndexAt (double x, int division) noexcept
     return static_cast<int64_t> (std::floor (x / (clampDivision (division) * 0.25)));
 }
 
+// The two tables are equal (std::array's == calls memcmp, and this runs every sample).
+bool sameDivisions (const KVRhythmClock::Divisions& a, const KVRhythmClock::Divisions& b) noexcept
+{
+    bool same = true;
+    for (size_t k = 0; k < a.size(); ++k)
+        same = same && a[k] == b[k];
+    return same;
+}
+
+// floor (x) for |x| < 2^63, without a library call.
+int64_t floorToInteger (double x) noexcept
+{
+    const auto truncated = static_cast<int64_t> (x);
+    return static_cast<double> (truncated) > x ? truncated - 1 : truncated;
+}
+
+// floor (n / d) for d > 0.
+int64_t floorDivide (int64_t n, int64_t d) noexcept
+{
+    const int64_t q = n / d;
+    return (n % d != 0 && n < 0) ? q - 1 : q;
+}
+
+// tickIndexAt (x, division) from the sixteenth floor (4 x), for |x| <= positionLimit. The
+// division by d / 4 is the division of 4 x (exact) by d, and a rounded quotient of a double
+// by an integer of at most 16 never reaches the integer just above it, so its floor is
+// floor (4 x / d) = floor (floor (4 x) / d).
+int64_t tickIndexInSixteenth (int64_t sixteenth, int division) noexcept
+{
+    return floorDivide (sixteenth, clampDivision (division));
+}
+
 uint64_t splitMix64 (uint64_t z) noexcept
 {
     z ^= z >> 30;
@@ -172,6 +204,7 @@ void KVRhythmClock::rewind() noexcept
     for (int s = 0; s < 2; ++s)
         currentStep[(size_t)s] = computeStepIndex (sequenceDirection[(size_t)s], 0, sequenceLength[(size_t)s], s);
     positionsDerived = false;
+    indicesFollowSixteenth = false;
 }
 
 KVClockTick KVRhythmClock::startTick() const noexcept
@@ -255,10 +288,15 @@ KVClockTick KVRhythmClock::tickHostSynced (double positionInQuarters, const Divi
 
     auto tick = startTick();
     const double x = position + 1e-10;
+    // The tick indices depend on the position only through its sixteenth, so between two
+    // sixteenth boundaries (thousands of samples) nothing can tick.
+    const int64_t sixteenth = floorToInteger (4.0 * x);
+    if (indicesFollowSixteenth && sixteenth == indicesSixteenth && sameDivisions (divisions, indicesDivisions))
+        return tick;
     bool advance1 = false, advance2 = false;
     for (size_t k = 0; k < (size_t)numRhythms; ++k)
     {
-        const int64_t index = tickIndexAt (x, divisions[k]);
+        const int64_t index = tickIndexInSixteenth (sixteenth, divisions[k]);
         if (index != rhythmTickIndices[k])
         {
             rhythmTickIndices[k] = index;
@@ -267,6 +305,9 @@ KVClockTick KVRhythmClock::tickHostSynced (double positionInQuarters, const Divi
             advance2 = advance2 || toSeq2[k];
         }
     }
+    indicesFollowSixteenth = true;
+    indicesSixteenth = sixteenth;
+    indicesDivisions = divisions;
     advanceSequencers (advance1, advance2, tick);
     return tick;
 }
@@ -279,6 +320,7 @@ void KVRhythmClock::seekToPosition (double positionInQuarters, const Divisions& 
     const double x = position - 1e-9;
     for (size_t k = 0; k < (size_t)numRhythms; ++k)
         rhythmTickIndices[k] = tickIndexAt (x, divisions[k]);
+    indicesFollowSixteenth = false;
 
     const auto sixteenth = static_cast<int64_t> (std::floor (4.0 * x));
     const int64_t counts[2] = {countRoutedTicks (sixteenth, divisions, toSeq1),

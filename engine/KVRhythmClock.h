@@ -84,6 +84,13 @@ struct KVRhythmClock
 private:
     KVClockTick startTick() const noexcept;
 
+    // Whether rhythmTickIndices are those of indicesSixteenth and indicesDivisions (set by a
+    // host-synced tick, cleared by a seek and a rewind): then a tick in the same sixteenth
+    // changes nothing.
+    bool indicesFollowSixteenth = false;
+    int64_t indicesSixteenth = 0;
+    Divisions indicesDivisions{};
+
     // Per-sample phase increments, recomputed only when the tempo or a division changes.
     double incrementBpm = -1.0;
     double incrementSampleRate = 0.0;

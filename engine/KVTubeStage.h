@@ -91,7 +91,7 @@ struct KVTubeStage
         const double s1 = saturate (pre, firstShape);
         const double s2 = saturate (s1 * (0.65 * c + 1.05) + 0.012 * c, secondShape);
         const double mix = clampOrLow (0.92 * c + 0.08, 0.0, 1.0);
-        const double wet = (1.0 - mix) * x + mix * s2 * 0.94 / (0.14 * c + 1.0);
+        const double wet = (1.0 - mix) * x + KVFastMath::quotient (mix * s2 * 0.94, 0.14 * c + 1.0, inverseWetScale);
 
         if (bypassed[j])
         {
@@ -114,6 +114,7 @@ struct KVTubeStage
     {
         double p = 1.0, n = 1.0, b = 0.0;
         double positiveNorm = 1.0, negativeNorm = 1.0;
+        double inversePositiveNorm = 1.0, inverseNegativeNorm = 1.0;
         double offset = 0.0; // the curve's value at the bias, removed from its output
 
         static SaturatorShape of (double p, double n, double b) noexcept
@@ -125,7 +126,9 @@ struct KVTubeStage
             // std::max (floor, v) keeps fmax's answer, NaN included, without its library call.
             s.positiveNorm = std::max (1e-9, 1.0 - KVFastMath::exp (-p));
             s.negativeNorm = std::max (1e-9, 1.0 - KVFastMath::exp (-n));
-            s.offset = (1.0 - KVFastMath::exp (-p * b)) / s.positiveNorm;
+            s.inversePositiveNorm = 1.0 / s.positiveNorm;
+            s.inverseNegativeNorm = 1.0 / s.negativeNorm;
+            s.offset = KVFastMath::quotient (1.0 - KVFastMath::exp (-p * b), s.positiveNorm, s.inversePositiveNorm);
             return s;
         }
     };
@@ -135,6 +138,7 @@ struct KVTubeStage
     double shapeAmount = std::numeric_limits<double>::quiet_NaN();
     bool shapeUsesStandardFunctions = false;
     SaturatorShape firstShape, secondShape;
+    double inverseWetScale = 1.0;
 
     void updateShapes (double c) noexcept
     {
@@ -142,6 +146,7 @@ struct KVTubeStage
             return;
         shapeAmount = c;
         shapeUsesStandardFunctions = KVFastMath::useStandardFunctions;
+        inverseWetScale = 1.0 / (0.14 * c + 1.0);
         firstShape = SaturatorShape::of (1.75 * c + 1.55, 1.1 * c + 1.12, 0.06 * c + 0.03);
         secondShape = SaturatorShape::of (0.7 * c + 1.2, 0.48 * c + 1.02, 0.028 * c + 0.012);
     }
@@ -151,8 +156,9 @@ struct KVTubeStage
     static double saturate (double x, const SaturatorShape& s) noexcept
     {
         const double u = x + s.b;
-        const double shaped = u >= 0.0 ? (1.0 - KVFastMath::exp (-s.p * u)) / s.positiveNorm
-                                       : -(1.0 - KVFastMath::exp (s.n * u)) / s.negativeNorm;
+        const double shaped =
+            u >= 0.0 ? KVFastMath::quotient (1.0 - KVFastMath::exp (-s.p * u), s.positiveNorm, s.inversePositiveNorm)
+                     : -KVFastMath::quotient (1.0 - KVFastMath::exp (s.n * u), s.negativeNorm, s.inverseNegativeNorm);
         return shaped - s.offset;
     }
 

@@ -5,6 +5,7 @@
 void KVVoiceOscillator::prepare (double rate) noexcept
 {
     sampleRate = safeSampleRate (rate);
+    inverseSampleRate = 1.0 / sampleRate;
     driftCoefficient = 1.0 - std::exp (-1.0 / (0.85 * sampleRate));
     // A huge (but finite) host rate must not overflow the countdown.
     driftInterval = static_cast<int> (std::fmin (std::fmax (1.0, std::trunc (0.55 * sampleRate)), INT_MAX));

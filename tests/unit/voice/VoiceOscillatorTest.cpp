@@ -164,6 +164,28 @@ TEST (VoiceOscillatorOutput, WaveShapesHoldTheirDesignedLevels)
     EXPECT_NEAR (Osc::sawWave (0.25, 0.001, 1000.0) - Osc::sawWave (0.25, 0.001, 60.0), -0.105, 1e-12);
 }
 
+// The approximated waves build their partials from one sine and cosine by angle-sum
+// identities: over the whole cycle, at both ends of the fade, they must match the plain
+// formulas with the standard sine.
+TEST (VoiceOscillatorOutput, ApproximatedPartialsFollowTheStandardWaves)
+{
+    using Osc = KVVoiceOscillator;
+    double worst = 0.0;
+    for (const double f : {60.0, 295.0, 1000.0})
+        for (int i = 0; i < 4000; ++i)
+        {
+            const double p = i / 4000.0, inc = 0.004;
+            const double fast[3] = {Osc::triangleWave (p, f), Osc::squareWave (p, inc, 0.5, f),
+                                    Osc::sawWave (p, inc, f)};
+            const KVFastMath::StandardFunctionsScope standardFunctions;
+            const double plain[3] = {Osc::triangleWave (p, f), Osc::squareWave (p, inc, 0.5, f),
+                                     Osc::sawWave (p, inc, f)};
+            for (int w = 0; w < 3; ++w)
+                worst = std::max (worst, std::abs (fast[w] - plain[w]));
+        }
+    EXPECT_LT (worst, 1e-9);
+}
+
 TEST (VoiceOscillatorLifecycle, SeedsAndPreparationsStartAtDifferentPhases)
 {
     KVVoiceOscillator vco1;
