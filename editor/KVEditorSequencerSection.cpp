@@ -205,6 +205,7 @@ void KVQuorbelAudioProcessorEditor::buildClockAndSequencerSection()
         // preset again and SAVE would overwrite it with INIT without asking.
         audioProcessor.setCurrentPresetName ({});
         userPresetBox.setSelectedId (0, juce::dontSendNotification);
+        syncPresetRow(); // and the row's buttons with it
 
         content.repaint();
         repaint();
