@@ -6,26 +6,14 @@
 // live in the module's own copy of JUCE, so the test sees them only as input and pixels.
 // Needs a display (xvfb-run).
 
-#include "DesktopInput.h"
 #include "E2ETestSupport.h"
+#include "support/XScreen.h"
 #include "support/ParameterGestureRecorder.h"
 
 #include <cstdlib>
 
 namespace
 {
-bool hasDisplay()
-{
-    const char* display = std::getenv ("DISPLAY");
-    return display != nullptr && display[0] != 0;
-}
-
-// Lets the host's run loop, and with it the plug-in's messages and timers, work a while.
-void runMessageLoop (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
 // The FLAM button's place on the editor's 1760 x 1376 design canvas (the editor's layout),
 // and a patch of it left of its text, where only the button's fill shows.
 constexpr int designWidth = 1760;
@@ -33,17 +21,17 @@ const juce::Rectangle<int> flamButtonBounds{1406, 974, 96, 36};
 const juce::Rectangle<int> flamFillPatch{1412, 984, 14, 16};
 
 // The button's fill: the accent while on, the dark button colour while off.
-bool looksOn (const e2e::ScreenColour& c)
+bool looksOn (const XScreen::Colour& c)
 {
     return c.red > 200 && c.green > 70 && c.green < 140 && c.blue < 70;
 }
 
-bool looksOff (const e2e::ScreenColour& c)
+bool looksOff (const XScreen::Colour& c)
 {
     return c.red < 70 && c.green < 70 && c.blue < 80;
 }
 
-std::string describe (const std::optional<e2e::ScreenColour>& c)
+std::string describe (const std::optional<XScreen::Colour>& c)
 {
     if (!c)
         return "no pixels";
@@ -77,7 +65,7 @@ std::vector<ParameterGestureRecorder::Event> eventsOf (const ParameterGestureRec
 
 TEST (EditorControlEdit, AClickOnFlamReachesTheHostInAGestureAndHostAutomationMovesTheButtonBack)
 {
-    if (!hasDisplay())
+    if (!e2e::hasDisplay())
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
 
     e2e::ScopedTemporaryHome home;
@@ -95,7 +83,7 @@ TEST (EditorControlEdit, AClickOnFlamReachesTheHostInAGestureAndHostAutomationMo
     window->addToDesktop (0);
     window->setVisible (true);
     processBlocks (*plugin, 4);
-    runMessageLoop (700);
+    e2e::runMessageLoop (700);
 
     // Design pixels to screen pixels: the view is the window's whole area, scaled uniformly.
     const auto scale = (float)window->getWidth() / (float)designWidth;
@@ -104,21 +92,21 @@ TEST (EditorControlEdit, AClickOnFlamReachesTheHostInAGestureAndHostAutomationMo
     const auto button = onScreen (flamButtonBounds);
     const auto patch = onScreen (flamFillPatch);
     const auto fill = [&]
-    { return e2e::meanScreenColour (patch.getX(), patch.getY(), patch.getWidth(), patch.getHeight()); };
+    { return XScreen::meanColour (patch.getX(), patch.getY(), patch.getWidth(), patch.getHeight()); };
 
     const auto before = fill();
     ASSERT_TRUE (before && looksOff (*before)) << "FLAM off shows the dark fill, not " << describe (before);
 
     // The user's click: the pointer onto the button, pressed and released.
     ParameterGestureRecorder recorder (*plugin);
-    ASSERT_TRUE (e2e::moveMouseTo (button.getCentreX(), button.getCentreY())) << "no XTest extension";
-    runMessageLoop (150);
-    ASSERT_TRUE (e2e::setLeftButton (true));
-    runMessageLoop (100);
-    ASSERT_TRUE (e2e::setLeftButton (false));
-    runMessageLoop (200);
-    e2e::moveMouseTo (2, 2); // off the window, so the button shows its plain colours
-    runMessageLoop (200);
+    ASSERT_TRUE (XScreen::movePointerTo (button.getCentreX(), button.getCentreY())) << "no XTest extension";
+    e2e::runMessageLoop (150);
+    ASSERT_TRUE (XScreen::setLeftButton (true));
+    e2e::runMessageLoop (100);
+    ASSERT_TRUE (XScreen::setLeftButton (false));
+    e2e::runMessageLoop (200);
+    XScreen::movePointerTo (2, 2); // off the window, so the button shows its plain colours
+    e2e::runMessageLoop (200);
 
     using Kind = ParameterGestureRecorder::Kind;
     const auto flamIndex = flam->getParameterIndex();
@@ -135,7 +123,7 @@ TEST (EditorControlEdit, AClickOnFlamReachesTheHostInAGestureAndHostAutomationMo
     recorder.events.clear();
     flam->setValue (0.0f);
     processBlocks (*plugin, 2);
-    runMessageLoop (200);
+    e2e::runMessageLoop (200);
 
     const auto automated = fill();
     EXPECT_TRUE (automated && looksOff (*automated))
@@ -144,6 +132,6 @@ TEST (EditorControlEdit, AClickOnFlamReachesTheHostInAGestureAndHostAutomationMo
 
     // The recorder goes before the plug-in whose parameters it listens to.
     window.reset();
-    runMessageLoop (100);
+    e2e::runMessageLoop (100);
     plugin->releaseResources();
 }

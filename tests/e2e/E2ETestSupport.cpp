@@ -1,5 +1,7 @@
 #include "E2ETestSupport.h"
 
+#include <cstdlib>
+
 namespace e2e
 {
 juce::File getBuiltBundle()
@@ -93,4 +95,14 @@ juce::AudioBuffer<float> render (juce::AudioProcessor& plugin, double sampleRate
     return renderer.render (numSamples);
 }
 
+bool hasDisplay()
+{
+    const char* display = std::getenv ("DISPLAY");
+    return display != nullptr && display[0] != 0;
+}
+
+void runMessageLoop (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
 } // namespace e2e

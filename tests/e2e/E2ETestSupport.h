@@ -14,6 +14,12 @@
 
 namespace e2e
 {
+// Whether an X display is there for real windows (xvfb-run).
+bool hasDisplay();
+
+// Lets the host's run loop, and with it the plug-in's messages and timers, work a while.
+void runMessageLoop (int milliseconds);
+
 juce::File getBuiltBundle();
 
 // The built bundle, prepared at this rate and block size; null (with a test failure) when it cannot load.

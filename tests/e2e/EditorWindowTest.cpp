@@ -7,18 +7,6 @@
 
 namespace
 {
-bool hasDisplay()
-{
-    const char* display = std::getenv ("DISPLAY");
-    return display != nullptr && display[0] != 0;
-}
-
-// Lets the host's run loop (and with it the plug-in's own messages) work for a while.
-void runMessageLoop (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
 juce::File uiSettingsFile (const juce::File& home)
 {
     return home.getChildFile (".config/Korveline/ORNEX/UI Settings.xml");
@@ -33,7 +21,7 @@ int storedEditorWidth (const juce::File& home)
 
 TEST (EditorWindow, OpensInARealWindowFollowsHostResizesToSnappedSizesAndClosesCleanly)
 {
-    if (!hasDisplay())
+    if (!e2e::hasDisplay())
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
 
     e2e::ScopedTemporaryHome home;
@@ -50,7 +38,7 @@ TEST (EditorWindow, OpensInARealWindowFollowsHostResizesToSnappedSizesAndClosesC
     window->setTopLeftPosition (origin);
     window->addToDesktop (0);
     window->setVisible (true);
-    runMessageLoop (600);
+    e2e::runMessageLoop (600);
 
     EXPECT_EQ (window->getWidth(), 968) << "no settings file: the default width";
     EXPECT_EQ (window->getHeight(), 757);
@@ -65,18 +53,18 @@ TEST (EditorWindow, OpensInARealWindowFollowsHostResizesToSnappedSizesAndClosesC
     {
         SCOPED_TRACE (std::to_string (row.askedWidth) + " x " + std::to_string (row.askedHeight));
         window->setSize (row.askedWidth, row.askedHeight);
-        runMessageLoop (400);
+        e2e::runMessageLoop (400);
         EXPECT_EQ (window->getWidth(), row.width);
         EXPECT_EQ (window->getHeight(), row.height);
 
         // And it stays there: no further negotiation moves it.
-        runMessageLoop (300);
+        e2e::runMessageLoop (300);
         EXPECT_EQ (window->getWidth(), row.width);
         EXPECT_EQ (window->getHeight(), row.height);
     }
 
     // The panel's background in the left margin, on a row between two scan lines.
-    runMessageLoop (300);
+    e2e::runMessageLoop (300);
     const auto pixel = XScreen::grabPixel (origin.x + 3, origin.y + 301);
     ASSERT_TRUE (pixel.has_value());
     const auto colour = juce::Colour ((juce::uint32) (0xff000000u | *pixel));
@@ -85,7 +73,7 @@ TEST (EditorWindow, OpensInARealWindowFollowsHostResizesToSnappedSizesAndClosesC
     EXPECT_NEAR (colour.getBlue(), 0x0c, 2) << colour.toDisplayString (false);
 
     window.reset();
-    runMessageLoop (100);
+    e2e::runMessageLoop (100);
     EXPECT_EQ (storedEditorWidth (home.folder()), 1279) << "closing writes the width";
 
     plugin.reset();
