@@ -150,7 +150,7 @@ struct KVLadderFilter
     double processHostSample (double mix, BetweenSteps&& betweenSteps) noexcept
     {
         mix = finiteOrZero (mix); // a NaN would stay in the stages for good
-        const StepTerms terms = computeStepTerms();
+        const StepTerms& terms = computeStepTerms();
         double y;
         if (KVFastMath::useStandardFunctions)
         {
@@ -174,35 +174,51 @@ struct KVLadderFilter
     // One oversampled step with its terms computed afresh.
     double processSample (double x) noexcept { return processStep (x, computeStepTerms()); }
 
-    StepTerms computeStepTerms() const noexcept
+    // The terms of this host sample. Only the cutoff's part moves on every sample (an
+    // envelope modulates it); the rest depends on resonance and drive alone and is kept while
+    // both (and the choice of math functions) stay put.
+    const StepTerms& computeStepTerms() noexcept
     {
-        StepTerms t;
-        const double res = currentResonance;
-        const double d = currentDrive;
-        t.resonance = res;
+        if (!(currentResonance == terms.resonance && currentDrive == termsDrive &&
+              KVFastMath::useStandardFunctions == termsUseStandardFunctions))
+            updateResonanceAndDriveTerms();
 
-        const double r = clampOrLow (res, 0.0, 1.0);
-        const double s = r * r * (3.0 - 2.0 * r);
         // 2^modulation x 0.6171875^s, approximated as one exponential.
         double fc =
             KVFastMath::useStandardFunctions
-                ? std::exp2 (cutoffModulation) * currentCutoff * std::pow (fullResonanceCutoffScale, s)
-                : KVFastMath::approximateExp (cutoffModulation * 0.6931471805599453 + s * logFullResonanceCutoffScale) *
+                ? std::exp2 (cutoffModulation) * currentCutoff * std::pow (fullResonanceCutoffScale, resonanceShape)
+                : KVFastMath::approximateExp (cutoffModulation * 0.6931471805599453 +
+                                              resonanceShape * logFullResonanceCutoffScale) *
                       currentCutoff;
         // Written so that a NaN cutoff also lands on the floor.
         if (!(fc >= minCutoff))
             fc = minCutoff;
         else
             fc = std::min (fc, std::min (0.45 * sampleRate, maxCutoff)); // no NaN left here
-        t.cutoff = fc;
+        terms.cutoff = fc;
 
         const double p = clampOrLow (fc / sampleRate / 0.45 * 128.0, 0.0, 128.0);
         // p is never negative, so truncation is the floor (and needs no library call).
         const int i = clampOrLow (static_cast<int> (p), 0, 127);
-        t.tablePosition = p;
+        terms.tablePosition = p;
         const auto lower = ladderGainTable[static_cast<size_t> (i)];
         const auto upper = ladderGainTable[static_cast<size_t> (i + 1)];
-        t.stageGain = clampOrLow (lower + (upper - lower) * (p - i), 0.0, maxStageGain);
+        terms.stageGain = clampOrLow (lower + (upper - lower) * (p - i), 0.0, maxStageGain);
+        return terms;
+    }
+
+    void updateResonanceAndDriveTerms() noexcept
+    {
+        StepTerms& t = terms;
+        const double res = currentResonance;
+        const double d = currentDrive;
+        t.resonance = res;
+        termsDrive = d;
+        termsUseStandardFunctions = KVFastMath::useStandardFunctions;
+
+        const double r = clampOrLow (res, 0.0, 1.0);
+        const double s = r * r * (3.0 - 2.0 * r);
+        resonanceShape = s;
 
         const double driveAmount = clampOrLow ((d - 1.0) / 3.0, 0.0, 1.0);
         const double a = clampOrLow (2.0 * (1.0 - d), 0.0, 1.0);
@@ -228,8 +244,13 @@ struct KVLadderFilter
         t.outputResonanceGain = 1.0 + 0.2 * res;
         t.outputDriveGainA = 1.0 + 0.08 * driveAmount;
         t.outputDriveGainB = 1.04 + 0.04 * driveAmount;
-        return t;
     }
+
+    // The terms of the last host sample and the keys of their resting part (NaN: none yet).
+    StepTerms terms{std::numeric_limits<double>::quiet_NaN()};
+    double termsDrive = std::numeric_limits<double>::quiet_NaN();
+    bool termsUseStandardFunctions = false;
+    double resonanceShape = 0.0; // the smoothstep of the resonance
 
     double processStep (double x, const StepTerms& t) noexcept
     {
