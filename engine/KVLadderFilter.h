@@ -141,30 +141,40 @@ struct KVLadderFilter
     // fourth step's output is used (the steps feed back lastOutput, the previous sample's).
     double processHostSample (double mix) noexcept
     {
-        return processHostSample (mix, [] (int) {});
+        return processHostSample (mix, [] (auto) {});
     }
 
-    // The same, calling betweenSteps (j) after step j = 1, 2, 3: work placed there that does
-    // not touch the filter runs while the steps' serial chain waits on its divisions.
-    template<typename BetweenSteps>
-    double processHostSample (double mix, BetweenSteps&& betweenSteps) noexcept
+    // The serial chain of the four steps has 20 links (per step the feedback, then stages 1
+    // to 4), each waiting on a division.
+    static constexpr int linksPerStep = 5;
+    static constexpr int chainLinks = 4 * linksPerStep;
+
+    // The same, calling betweenLinks (k) after link k = 0 .. 19 of the chain (k as a
+    // std::integral_constant): work placed there
+    // that does not touch the filter runs while the chain waits on its divisions (small pieces
+    // spread over many links fill those waits; one large piece between two steps mostly waits
+    // itself). The standard steps are not split into links: they make the step's five calls
+    // after it.
+    template<typename BetweenLinks>
+    double processHostSample (double mix, BetweenLinks&& betweenLinks) noexcept
     {
         mix = finiteOrZero (mix); // a NaN would stay in the stages for good
         const StepTerms& terms = computeStepTerms();
         double y;
         if (KVFastMath::useStandardFunctions)
         {
-            for (int j = 1; j <= 4; ++j)
-            {
-                advanceStages (previousInput + j * 0.25 * (mix - previousInput), terms);
-                if (j < 4)
-                    betweenSteps (j);
-            }
+            forEachIndex<4> (
+                [&] (auto j)
+                {
+                    advanceStages (previousInput + (j + 1) * 0.25 * (mix - previousInput), terms);
+                    forEachIndex<linksPerStep> (
+                        [&] (auto k) { betweenLinks (std::integral_constant<int, linksPerStep * j + k>{}); });
+                });
             y = outputOf (terms);
         }
         else
         {
-            y = processApproximatedSteps (mix, terms, betweenSteps);
+            y = processApproximatedSteps (mix, terms, betweenLinks);
         }
         previousInput = mix;
         lastOutput = y;
@@ -468,8 +478,8 @@ struct KVLadderFilter
     // per step the chain runs feedback, stage 1, 2, 3, 4, each link in the near-pole form;
     // the stages' own-value terms and the input shaper, which nothing waits on, go two at a
     // time; the state stays in registers.
-    template<typename BetweenSteps>
-    double processApproximatedSteps (double mix, const StepTerms& t, BetweenSteps& betweenSteps) noexcept
+    template<typename BetweenLinks>
+    double processApproximatedSteps (double mix, const StepTerms& t, BetweenLinks& betweenLinks) noexcept
     {
         using KVFastMath::DoublePair;
         if (!(t.driveAmount == driveCurves.driveAmount))
@@ -505,22 +515,29 @@ struct KVLadderFilter
         double s1 = stageOutputs[0], s2 = stageOutputs[1], s3 = stageOutputs[2], s4 = stageOutputs[3];
         double lowpass = inputLowpass;
 
-        for (int j = 0; j < 4; ++j)
-        {
-            lowpass += (scaled[j] - lowpass) * inputLowpassCoefficient;
-            double u = t.dryWeight * scaled[j] + t.shapedWeight * shaped[j] + t.lowpassWeight * lowpass;
-            u = resonanceCurves.feedback.plus ((u + t.evenWeight * (u * u - 0.25) - outputFeedback), s4);
+        // Each step's links get their numbers at compile time, so what runs between them is
+        // placed there as straight-line code.
+        forEachIndex<4> (
+            [&] (auto j)
+            {
+                using Link = std::integral_constant<int, linksPerStep * j>;
+                lowpass += (scaled[j] - lowpass) * inputLowpassCoefficient;
+                double u = t.dryWeight * scaled[j] + t.shapedWeight * shaped[j] + t.lowpassWeight * lowpass;
+                u = resonanceCurves.feedback.plus ((u + t.evenWeight * (u * u - 0.25) - outputFeedback), s4);
+                betweenLinks (Link{});
 
-            const DoublePair states12{s1, s2}, states34{s3, s4};
-            const auto held12 = states12 - ownTerms12 (states12);
-            const auto held34 = states34 - ownTerms34 (states34);
-            s1 = stage1.plus (held12.low(), u);
-            s2 = stage2.plus (held12.high(), s1);
-            s3 = stage3.plus (held34.low(), s2);
-            s4 = stage4.plus (held34.high(), s3);
-            if (j < 3)
-                betweenSteps (j + 1);
-        }
+                const DoublePair states12{s1, s2}, states34{s3, s4};
+                const auto held12 = states12 - ownTerms12 (states12);
+                const auto held34 = states34 - ownTerms34 (states34);
+                s1 = stage1.plus (held12.low(), u);
+                betweenLinks (std::integral_constant<int, Link::value + 1>{});
+                s2 = stage2.plus (held12.high(), s1);
+                betweenLinks (std::integral_constant<int, Link::value + 2>{});
+                s3 = stage3.plus (held34.low(), s2);
+                betweenLinks (std::integral_constant<int, Link::value + 3>{});
+                s4 = stage4.plus (held34.high(), s3);
+                betweenLinks (std::integral_constant<int, Link::value + 4>{});
+            });
 
         stageOutputs[0] = s1;
         stageOutputs[1] = s2;

@@ -70,9 +70,10 @@ public:
     // Makes a step current (pitch offsets, step velocity, the step LEDs).
     void selectSequencerStep (int index) noexcept;
 
-    // Tests only: renders each sample's gate, VCA and valve right after its own filter steps
-    // instead of between the next sample's, which must not change a single bit of the output.
-    static inline bool outputInSignalOrder = false;
+    // Tests only: renders each sample in plain signal order instead of spreading its upstream
+    // part over the previous sample's filter steps and its output stage over the next one's,
+    // which must not change a single bit of the output.
+    static inline bool renderInSignalOrder = false;
 
 private:
     // The shortest attack an envelope takes (the pitch envelopes' fixed one), in seconds: a
