@@ -86,7 +86,8 @@ private:
 
     void rewindOnHostStop() noexcept;
     void seekClockToHost (double ppq) noexcept;
-    KVClockTick tickClockAtHostPosition (double ppq) noexcept;
+    // The synced clock's tick at a host position and what it sets off.
+    void followHostClock (double ppq) noexcept;
 
     void retriggerEnvelopes() noexcept;
     void restartSequencer (int startSample) noexcept;

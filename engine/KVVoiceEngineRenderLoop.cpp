@@ -19,11 +19,11 @@ inline float clampBipolar (float x)
 }
 
 // The links of the filter's chain after which the pieces of the neighbouring samples run (see
-// renderSamples): the gate and VCA, the first and the other valve channels of the previous
-// sample, and the ten upstream pieces of the next one.
-constexpr int outputPieces = 3, upstreamPieces = 10;
-constexpr int outputLinks[outputPieces] = {0, 3, 5};
-constexpr int upstreamLinks[upstreamPieces] = {1, 2, 4, 6, 7, 8, 10, 11, 13, 14};
+// renderSamples): the four output pieces of the previous sample and the thirteen upstream
+// pieces of the next one, each list in its pieces' order.
+constexpr int outputPieces = 4, upstreamPieces = 13;
+constexpr int outputLinks[outputPieces] = {0, 4, 8, 12};
+constexpr int upstreamLinks[upstreamPieces] = {1, 2, 3, 5, 6, 7, 9, 10, 11, 13, 14, 15, 16};
 
 // The filter envelope and its patch term move the cutoff by at most six octaves.
 constexpr float maximumCutoffModulation = 6.0f;
@@ -135,6 +135,7 @@ void KVVoiceEngine::renderSamples (float* const* channels, int numChannels, int 
     {
         int i = 0;
         float vcfEnvelope = 0.0f, vcaEnvelope = 0.0f, pitchEnvelope1 = 0.0f, pitchEnvelope2 = 0.0f;
+        KVPatchSourceValues sources;
         KVPatchDestinationValues d;
         double ratio1 = 1.0, ratio2 = 1.0;
         KVOscillatorOutput out1, out2;
@@ -142,8 +143,8 @@ void KVVoiceEngine::renderSamples (float* const* channels, int numChannels, int 
         FilterInput result;
     };
 
-    // The upstream part of a sample in ten pieces, in signal order; each reads and writes only
-    // the voice's upstream objects and `up`, never the filter or the output stage.
+    // The upstream part of a sample in thirteen pieces, in signal order; each reads and writes
+    // only the voice's upstream objects and `up`, never the filter or the output stage.
     Upstream up;
     const auto runUpstream = [&] (auto piece)
     {
@@ -165,27 +166,40 @@ void KVVoiceEngine::renderSamples (float* const* channels, int numChannels, int 
             }
             break;
         case 1:
-            // A stopped host with a position holds the clock still.
+            // A stopped host with a position holds the clock still, and so does a stopped free
+            // clock (its tick reports nothing).
             if (!hostPositionValid)
-                countPulses (rhythmClock.tickFree (freeRunning, freeTempo, KVRhythmClock::fixedDivisions,
-                                                   KVRhythmClock::fixedToSeq1, KVRhythmClock::fixedToSeq2));
+            {
+                if (freeRunning)
+                    countPulses (rhythmClock.tickFree (true, freeTempo, KVRhythmClock::fixedDivisions,
+                                                       KVRhythmClock::fixedToSeq1, KVRhythmClock::fixedToSeq2));
+            }
             else if (hostIsPlaying)
-                countPulses (tickClockAtHostPosition (s * ppqPerSample + blockStartPpq));
+            {
+                followHostClock (s * ppqPerSample + blockStartPpq);
+            }
             tickRatchet();
             tickTriggerGate();
             break;
         case 2:
             up.vcfEnvelope = vcfEnvelope.getNextSample();
             up.vcaEnvelope = vcaEnvelope.getNextSample();
+            break;
+        case 3:
             up.pitchEnvelope1 = vco1PitchEnvelope.getNextSample();
             up.pitchEnvelope2 = vco2PitchEnvelope.getNextSample();
             break;
-        case 3:
-        {
+        case 4:
+            if (anyCable)
+                up.sources = currentPatchSources();
+            break;
+        case 5:
             d = {};
             if (anyCable)
-                evaluatePatchBay (d, currentPatchSources(), cables);
-
+                evaluatePatchBay (d, up.sources, cables);
+            break;
+        case 6:
+        {
             // Decay modulation takes effect from the next sample; the exp2 runs only when a
             // modulation sum moved.
             const float decayModulation[4] = {d[D::vco1EnvelopeDecay], d[D::vco2EnvelopeDecay], d[D::vcfDecay],
@@ -209,7 +223,7 @@ void KVVoiceEngine::renderSamples (float* const* channels, int numChannels, int 
             up.valveAmount = settings.tubeGain.plus (d[D::tubeGain]);
             break;
         }
-        case 4:
+        case 7:
         {
             // Pitch: the step's Pitch Step modulation goes through the quantizer, the rest not.
             const float pitchStep = 12.0f * d.pitchStepSum (currentStep);
@@ -226,10 +240,10 @@ void KVVoiceEngine::renderSamples (float* const* channels, int numChannels, int 
             vco1.baseFrequency = modulatedOscillatorFrequency (noteFrequency, up.ratio1, pitch1);
             break;
         }
-        case 5:
+        case 8:
             up.out1 = vco1.generateSample();
             break;
-        case 6:
+        case 9:
         {
             if (up.out1.wrapped && hardSyncActive (hardSyncSetting, d[D::hardSync]))
                 vco2.mainPhase = 0.0;
@@ -244,12 +258,12 @@ void KVVoiceEngine::renderSamples (float* const* channels, int numChannels, int 
             vco2.baseFrequency = modulatedOscillatorFrequency (noteFrequency, up.ratio2, pitch2);
             break;
         }
-        case 7:
+        case 10:
             up.out2 = vco2.generateSample();
             lastVco1Sample = clampBipolar (up.out1.main);
             lastVco2Sample = clampBipolar (up.out2.main);
             break;
-        case 8:
+        case 11:
         {
             const float vco1Level = settings.vco1Level.limit (vco1LevelSmoother.getNextValue() + d[D::vco1Level]);
             const float vco2Level = settings.vco2Level.limit (vco2LevelSmoother.getNextValue() + d[D::vco2Level]);
@@ -291,29 +305,35 @@ void KVVoiceEngine::renderSamples (float* const* channels, int numChannels, int 
         }
     };
 
-    // The gate, VCA and valve of a sample in three pieces: the gate and VCA, the first
-    // channel, the other channels.
+    // The gate, VCA and valve of a sample in four pieces: the gate's level, the gate and VCA,
+    // the first channel, the other channels.
     OutputStage finishing;
     const auto runOutputStage = [&] (auto piece)
     {
         auto& o = finishing;
         if constexpr (piece == 0)
         {
-            const float gate = lowPassGate.processSample (o.filtered, o.vcaEnvelope, o.vcaDecay, material);
+            lowPassGate.advanceLevel (o.vcaEnvelope, o.vcaDecay, material);
+        }
+        else if constexpr (piece == 1)
+        {
+            const float gate = lowPassGate.filterSample (o.filtered, material);
             const float amp = KVLowPassGate::blend (gate, o.filtered, o.vcaEnvelope, lpgBlendSmoother.getNextValue());
             o.x = amp * o.velocityCurve * o.hitLevel * velocitySmoother.getNextValue() * 0.44f *
                   masterVolumeSmoother.getNextValue() * o.levelScale;
             tubeStage.targetAmount = o.valveAmount;
-            return;
         }
-        // The glow's square root is monotonic, so it is taken once for the call's peak.
-        const int first = piece == 1 ? 0 : 1;
-        const int end = piece == 1 ? std::min (1, numChannels) : numChannels;
-        for (int k = first; k < end; ++k)
+        else
         {
-            const float sample = tubeStage.processSample (o.x, k);
-            glowPeak = std::max (glowPeak, std::abs (sample) * o.valveAmount * 2.4f);
-            channels[k][o.s] = sample;
+            // The glow's square root is monotonic, so it is taken once for the call's peak.
+            const int first = piece == 2 ? 0 : 1;
+            const int end = piece == 2 ? std::min (1, numChannels) : numChannels;
+            for (int k = first; k < end; ++k)
+            {
+                const float sample = tubeStage.processSample (o.x, k);
+                glowPeak = std::max (glowPeak, std::abs (sample) * o.valveAmount * 2.4f);
+                channels[k][o.s] = sample;
+            }
         }
     };
 
