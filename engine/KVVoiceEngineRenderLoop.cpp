@@ -19,11 +19,11 @@ inline float clampBipolar (float x)
 }
 
 // The links of the filter's chain after which the pieces of the neighbouring samples run (see
-// renderSamples): the four output pieces of the previous sample and the thirteen upstream
+// renderSamples): the six output pieces of the previous sample and the thirteen upstream
 // pieces of the next one, each list in its pieces' order.
-constexpr int outputPieces = 4, upstreamPieces = 13;
-constexpr int outputLinks[outputPieces] = {0, 4, 8, 12};
-constexpr int upstreamLinks[upstreamPieces] = {1, 2, 3, 5, 6, 7, 9, 10, 11, 13, 14, 15, 16};
+constexpr int outputPieces = 6, upstreamPieces = 13;
+constexpr int outputLinks[outputPieces] = {0, 4, 8, 12, 14, 17};
+constexpr int upstreamLinks[upstreamPieces] = {1, 2, 3, 5, 6, 7, 9, 10, 11, 13, 15, 16, 18};
 
 // The filter envelope and its patch term move the cutoff by at most six octaves.
 constexpr float maximumCutoffModulation = 6.0f;
@@ -305,8 +305,8 @@ void KVVoiceEngine::renderSamples (float* const* channels, int numChannels, int 
         }
     };
 
-    // The gate, VCA and valve of a sample in four pieces: the gate's level, the gate and VCA,
-    // the first channel, the other channels.
+    // The gate, VCA and valve of a sample in six pieces: the gate's level, the gate and VCA,
+    // then per channel pair (the first channel, the others) the valve's amount and its samples.
     OutputStage finishing;
     const auto runOutputStage = [&] (auto piece)
     {
@@ -325,12 +325,22 @@ void KVVoiceEngine::renderSamples (float* const* channels, int numChannels, int 
         }
         else
         {
-            // The glow's square root is monotonic, so it is taken once for the call's peak.
-            const int first = piece == 2 ? 0 : 1;
-            const int end = piece == 2 ? std::min (1, numChannels) : numChannels;
-            for (int k = first; k < end; ++k)
+            // The valve's amount glides once per channel, before the channel's sample: the
+            // first two channels in two pieces each, any further ones whole. The glow's square
+            // root is monotonic, so it is taken once for the call's peak.
+            const int channel = piece < 4 ? 0 : 1;
+            if (channel >= numChannels)
+                return;
+            if constexpr (piece % 2 == 0)
             {
-                const float sample = tubeStage.processSample (o.x, k);
+                tubeStage.advanceAmount();
+                return;
+            }
+            for (int k = channel; k < (channel == 0 ? 1 : numChannels); ++k)
+            {
+                if (k > channel)
+                    tubeStage.advanceAmount();
+                const float sample = tubeStage.shapeSample (o.x, k);
                 glowPeak = std::max (glowPeak, std::abs (sample) * o.valveAmount * 2.4f);
                 channels[k][o.s] = sample;
             }
