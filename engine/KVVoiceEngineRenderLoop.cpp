@@ -308,6 +308,12 @@ void KVVoiceEngine::renderSamples (float* const* channels, int numChannels, int 
     // The gate, VCA and valve of a sample in six pieces: the gate's level, the gate and VCA,
     // then per channel pair (the first channel, the others) the valve's amount and its samples.
     OutputStage finishing;
+    // The glow's square root is monotonic, so it is taken once for the call's peak.
+    const auto writeSample = [&] (int k, float sample)
+    {
+        glowPeak = std::max (glowPeak, std::abs (sample) * finishing.valveAmount * 2.4f);
+        channels[k][finishing.s] = sample;
+    };
     const auto runOutputStage = [&] (auto piece)
     {
         auto& o = finishing;
@@ -326,8 +332,7 @@ void KVVoiceEngine::renderSamples (float* const* channels, int numChannels, int 
         else
         {
             // The valve's amount glides once per channel, before the channel's sample: the
-            // first two channels in two pieces each, any further ones whole. The glow's square
-            // root is monotonic, so it is taken once for the call's peak.
+            // first two channels in two pieces each, any further ones whole.
             const int channel = piece < 4 ? 0 : 1;
             if (channel >= numChannels)
                 return;
@@ -340,11 +345,23 @@ void KVVoiceEngine::renderSamples (float* const* channels, int numChannels, int 
             {
                 if (k > channel)
                     tubeStage.advanceAmount();
-                const float sample = tubeStage.shapeSample (o.x, k);
-                glowPeak = std::max (glowPeak, std::abs (sample) * o.valveAmount * 2.4f);
-                channels[k][o.s] = sample;
+                writeSample (k, tubeStage.shapeSample (o.x, k));
             }
         }
+    };
+
+    // The same output stage whole, in plain signal order (tests only): the reference for the
+    // pieces.
+    const auto finishPlainly = [&]
+    {
+        auto& o = finishing;
+        const float gate = lowPassGate.processSample (o.filtered, o.vcaEnvelope, o.vcaDecay, material);
+        const float amp = KVLowPassGate::blend (gate, o.filtered, o.vcaEnvelope, lpgBlendSmoother.getNextValue());
+        const float x = amp * o.velocityCurve * o.hitLevel * velocitySmoother.getNextValue() * 0.44f *
+                        masterVolumeSmoother.getNextValue() * o.levelScale;
+        tubeStage.targetAmount = o.valveAmount;
+        for (int k = 0; k < numChannels; ++k)
+            writeSample (k, tubeStage.processSample (x, k));
     };
 
     // The filter's serial chain leaves the processor waiting on its divisions most of the
@@ -399,7 +416,7 @@ void KVVoiceEngine::renderSamples (float* const* channels, int numChannels, int 
         outputPending = true;
         if (inSignalOrder)
         {
-            forEachIndex<outputPieces> (runOutputStage);
+            finishPlainly();
             outputPending = false;
         }
     }
