@@ -3,6 +3,11 @@
 // and as each block's best over the runs; how far each patch's render lies below the same
 // render with the standard math functions; and what one instance costs while 1, 4 or 8
 // instances render at once on threads of their own (run it unpinned for those).
+//
+//   bench_realtime              every section
+//   bench_realtime --speed N    the real-time factors alone, best of N runs (for A/B runs of two builds)
+//   bench_realtime --render P [FILE]   one untimed run of patch P (default, dense or midi), for a
+//                                      profiler; FILE gets the output's raw floats
 
 #include "bench/BenchmarkPatches.h"
 #include "engine/KVFastMath.h"
@@ -13,6 +18,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -151,7 +158,7 @@ std::pair<double, double> runConcurrently (const Scenario& scenario, int instanc
 }
 } // namespace
 
-int main()
+int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
 
@@ -161,7 +168,33 @@ int main()
         {"MIDI sixteenths at 180 BPM", 65.0, 180.0, false, nullptr, true},
     };
 
-    std::printf ("ORNEX real-time factor, 48 kHz stereo, blocks of %d, best of 3 runs of %.0f s\n", blockSize,
+    if ((argc == 3 || argc == 4) && std::strcmp (argv[1], "--render") == 0)
+    {
+        const char* names[] = {"default", "dense", "midi"};
+        for (int k = 0; k < 3; ++k)
+        {
+            if (std::strcmp (argv[2], names[k]) != 0)
+                continue;
+            std::vector<float> output;
+            runOnce (scenarios[k], argc == 4 ? &output : nullptr);
+            if (argc == 4)
+            {
+                // The raw floats, left channel then right, to compare two builds bit for bit.
+                std::FILE* file = std::fopen (argv[3], "wb");
+                if (file == nullptr ||
+                    std::fwrite (output.data(), sizeof (float), output.size(), file) != output.size())
+                    return 1;
+                std::fclose (file);
+            }
+            return 0;
+        }
+        std::fprintf (stderr, "unknown patch %s (default, dense or midi)\n", argv[2]);
+        return 2;
+    }
+    const bool speedOnly = argc == 3 && std::strcmp (argv[1], "--speed") == 0;
+    const int runs = speedOnly ? std::max (1, std::atoi (argv[2])) : 3;
+
+    std::printf ("ORNEX real-time factor, 48 kHz stereo, blocks of %d, best of %d runs of %.0f s\n", blockSize, runs,
                  secondsPerRun);
     // Other load on the machine slows whole runs; every block's best time over the runs
     // shows the cost with that load mostly filtered out (the renders are identical).
@@ -170,7 +203,7 @@ int main()
     {
         double best = 0.0;
         std::vector<double> blockBest;
-        for (int run = 0; run < 3; ++run)
+        for (int run = 0; run < runs; ++run)
         {
             std::vector<double> blocks;
             best = std::max (best, runOnce (scenario, nullptr, &blocks));
@@ -186,6 +219,9 @@ int main()
         std::printf ("  %-40s %9.1fx %15.1fx  (%.2f %% of a core), target %.0fx: %s\n", scenario.name, best, perBlock,
                      100.0 / best, scenario.targetFactor, best >= scenario.targetFactor ? "met" : "NOT met");
     }
+
+    if (speedOnly)
+        return 0;
 
     std::printf ("\nDifference from the standard-function render (%.0f s, both channels)\n", secondsPerRun);
     const Scenario resonant{"resonant patch (untimed)", 0.0, 120.0, true, applyResonantBenchmarkPatch, false};

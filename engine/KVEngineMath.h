@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 // Small numeric helpers shared by the engine objects: explicit rounding rules
 // (independent of the floating-point environment) and guards for values that arrive
@@ -72,4 +74,17 @@ inline uint32_t xorshift32 (uint32_t x) noexcept
     x ^= x >> 17;
     x ^= x << 5;
     return x;
+}
+
+// f (index) for index = 0 .. n - 1 in order, each index a compile-time constant
+// (std::integral_constant), so code placed by index folds to straight-line code.
+template<typename F, int... index>
+constexpr void forEachIndexIn (F&& f, std::integer_sequence<int, index...>) noexcept
+{
+    (f (std::integral_constant<int, index>{}), ...);
+}
+template<int n, typename F>
+constexpr void forEachIndex (F&& f) noexcept
+{
+    forEachIndexIn (f, std::make_integer_sequence<int, n>{});
 }

@@ -141,30 +141,40 @@ struct KVLadderFilter
     // fourth step's output is used (the steps feed back lastOutput, the previous sample's).
     double processHostSample (double mix) noexcept
     {
-        return processHostSample (mix, [] (int) {});
+        return processHostSample (mix, [] (auto) {});
     }
 
-    // The same, calling betweenSteps (j) after step j = 1, 2, 3: work placed there that does
-    // not touch the filter runs while the steps' serial chain waits on its divisions.
-    template<typename BetweenSteps>
-    double processHostSample (double mix, BetweenSteps&& betweenSteps) noexcept
+    // The serial chain of the four steps has 20 links (per step the feedback, then stages 1
+    // to 4), each waiting on a division.
+    static constexpr int linksPerStep = 5;
+    static constexpr int chainLinks = 4 * linksPerStep;
+
+    // The same, calling betweenLinks (k) after link k = 0 .. 19 of the chain (k as a
+    // std::integral_constant): work placed there
+    // that does not touch the filter runs while the chain waits on its divisions (small pieces
+    // spread over many links fill those waits; one large piece between two steps mostly waits
+    // itself). The standard steps are not split into links: they make the step's five calls
+    // after it.
+    template<typename BetweenLinks>
+    double processHostSample (double mix, BetweenLinks&& betweenLinks) noexcept
     {
         mix = finiteOrZero (mix); // a NaN would stay in the stages for good
-        const StepTerms terms = computeStepTerms();
+        const StepTerms& terms = computeStepTerms();
         double y;
         if (KVFastMath::useStandardFunctions)
         {
-            for (int j = 1; j <= 4; ++j)
-            {
-                advanceStages (previousInput + j * 0.25 * (mix - previousInput), terms);
-                if (j < 4)
-                    betweenSteps (j);
-            }
+            forEachIndex<4> (
+                [&] (auto j)
+                {
+                    advanceStages (previousInput + (j + 1) * 0.25 * (mix - previousInput), terms);
+                    forEachIndex<linksPerStep> (
+                        [&] (auto k) { betweenLinks (std::integral_constant<int, linksPerStep * j + k>{}); });
+                });
             y = outputOf (terms);
         }
         else
         {
-            y = processApproximatedSteps (mix, terms, betweenSteps);
+            y = processApproximatedSteps (mix, terms, betweenLinks);
         }
         previousInput = mix;
         lastOutput = y;
@@ -174,35 +184,51 @@ struct KVLadderFilter
     // One oversampled step with its terms computed afresh.
     double processSample (double x) noexcept { return processStep (x, computeStepTerms()); }
 
-    StepTerms computeStepTerms() const noexcept
+    // The terms of this host sample. Only the cutoff's part moves on every sample (an
+    // envelope modulates it); the rest depends on resonance and drive alone and is kept while
+    // both (and the choice of math functions) stay put.
+    const StepTerms& computeStepTerms() noexcept
     {
-        StepTerms t;
-        const double res = currentResonance;
-        const double d = currentDrive;
-        t.resonance = res;
+        if (!(currentResonance == terms.resonance && currentDrive == termsDrive &&
+              KVFastMath::useStandardFunctions == termsUseStandardFunctions))
+            updateResonanceAndDriveTerms();
 
-        const double r = clampOrLow (res, 0.0, 1.0);
-        const double s = r * r * (3.0 - 2.0 * r);
         // 2^modulation x 0.6171875^s, approximated as one exponential.
         double fc =
             KVFastMath::useStandardFunctions
-                ? std::exp2 (cutoffModulation) * currentCutoff * std::pow (fullResonanceCutoffScale, s)
-                : KVFastMath::approximateExp (cutoffModulation * 0.6931471805599453 + s * logFullResonanceCutoffScale) *
+                ? std::exp2 (cutoffModulation) * currentCutoff * std::pow (fullResonanceCutoffScale, resonanceShape)
+                : KVFastMath::approximateExp (cutoffModulation * 0.6931471805599453 +
+                                              resonanceShape * logFullResonanceCutoffScale) *
                       currentCutoff;
         // Written so that a NaN cutoff also lands on the floor.
         if (!(fc >= minCutoff))
             fc = minCutoff;
         else
             fc = std::min (fc, std::min (0.45 * sampleRate, maxCutoff)); // no NaN left here
-        t.cutoff = fc;
+        terms.cutoff = fc;
 
         const double p = clampOrLow (fc / sampleRate / 0.45 * 128.0, 0.0, 128.0);
         // p is never negative, so truncation is the floor (and needs no library call).
         const int i = clampOrLow (static_cast<int> (p), 0, 127);
-        t.tablePosition = p;
+        terms.tablePosition = p;
         const auto lower = ladderGainTable[static_cast<size_t> (i)];
         const auto upper = ladderGainTable[static_cast<size_t> (i + 1)];
-        t.stageGain = clampOrLow (lower + (upper - lower) * (p - i), 0.0, maxStageGain);
+        terms.stageGain = clampOrLow (lower + (upper - lower) * (p - i), 0.0, maxStageGain);
+        return terms;
+    }
+
+    void updateResonanceAndDriveTerms() noexcept
+    {
+        StepTerms& t = terms;
+        const double res = currentResonance;
+        const double d = currentDrive;
+        t.resonance = res;
+        termsDrive = d;
+        termsUseStandardFunctions = KVFastMath::useStandardFunctions;
+
+        const double r = clampOrLow (res, 0.0, 1.0);
+        const double s = r * r * (3.0 - 2.0 * r);
+        resonanceShape = s;
 
         const double driveAmount = clampOrLow ((d - 1.0) / 3.0, 0.0, 1.0);
         const double a = clampOrLow (2.0 * (1.0 - d), 0.0, 1.0);
@@ -228,8 +254,13 @@ struct KVLadderFilter
         t.outputResonanceGain = 1.0 + 0.2 * res;
         t.outputDriveGainA = 1.0 + 0.08 * driveAmount;
         t.outputDriveGainB = 1.04 + 0.04 * driveAmount;
-        return t;
     }
+
+    // The terms of the last host sample and the keys of their resting part (NaN: none yet).
+    StepTerms terms{std::numeric_limits<double>::quiet_NaN()};
+    double termsDrive = std::numeric_limits<double>::quiet_NaN();
+    bool termsUseStandardFunctions = false;
+    double resonanceShape = 0.0; // the smoothstep of the resonance
 
     double processStep (double x, const StepTerms& t) noexcept
     {
@@ -447,8 +478,8 @@ struct KVLadderFilter
     // per step the chain runs feedback, stage 1, 2, 3, 4, each link in the near-pole form;
     // the stages' own-value terms and the input shaper, which nothing waits on, go two at a
     // time; the state stays in registers.
-    template<typename BetweenSteps>
-    double processApproximatedSteps (double mix, const StepTerms& t, BetweenSteps& betweenSteps) noexcept
+    template<typename BetweenLinks>
+    double processApproximatedSteps (double mix, const StepTerms& t, BetweenLinks& betweenLinks) noexcept
     {
         using KVFastMath::DoublePair;
         if (!(t.driveAmount == driveCurves.driveAmount))
@@ -484,22 +515,29 @@ struct KVLadderFilter
         double s1 = stageOutputs[0], s2 = stageOutputs[1], s3 = stageOutputs[2], s4 = stageOutputs[3];
         double lowpass = inputLowpass;
 
-        for (int j = 0; j < 4; ++j)
-        {
-            lowpass += (scaled[j] - lowpass) * inputLowpassCoefficient;
-            double u = t.dryWeight * scaled[j] + t.shapedWeight * shaped[j] + t.lowpassWeight * lowpass;
-            u = resonanceCurves.feedback.plus ((u + t.evenWeight * (u * u - 0.25) - outputFeedback), s4);
+        // Each step's links get their numbers at compile time, so what runs between them is
+        // placed there as straight-line code.
+        forEachIndex<4> (
+            [&] (auto j)
+            {
+                using Link = std::integral_constant<int, linksPerStep * j>;
+                lowpass += (scaled[j] - lowpass) * inputLowpassCoefficient;
+                double u = t.dryWeight * scaled[j] + t.shapedWeight * shaped[j] + t.lowpassWeight * lowpass;
+                u = resonanceCurves.feedback.plus ((u + t.evenWeight * (u * u - 0.25) - outputFeedback), s4);
+                betweenLinks (Link{});
 
-            const DoublePair states12{s1, s2}, states34{s3, s4};
-            const auto held12 = states12 - ownTerms12 (states12);
-            const auto held34 = states34 - ownTerms34 (states34);
-            s1 = stage1.plus (held12.low(), u);
-            s2 = stage2.plus (held12.high(), s1);
-            s3 = stage3.plus (held34.low(), s2);
-            s4 = stage4.plus (held34.high(), s3);
-            if (j < 3)
-                betweenSteps (j + 1);
-        }
+                const DoublePair states12{s1, s2}, states34{s3, s4};
+                const auto held12 = states12 - ownTerms12 (states12);
+                const auto held34 = states34 - ownTerms34 (states34);
+                s1 = stage1.plus (held12.low(), u);
+                betweenLinks (std::integral_constant<int, Link::value + 1>{});
+                s2 = stage2.plus (held12.high(), s1);
+                betweenLinks (std::integral_constant<int, Link::value + 2>{});
+                s3 = stage3.plus (held34.low(), s2);
+                betweenLinks (std::integral_constant<int, Link::value + 3>{});
+                s4 = stage4.plus (held34.high(), s3);
+                betweenLinks (std::integral_constant<int, Link::value + 4>{});
+            });
 
         stageOutputs[0] = s1;
         stageOutputs[1] = s2;

@@ -62,9 +62,15 @@ struct KVLowPassGate
     // decay in seconds. Returns the gate's output alone.
     float processSample (float y, float envelope, double vcaDecay, int materialIndex) noexcept
     {
+        advanceLevel (envelope, vcaDecay, materialIndex);
+        return filterSample (y, materialIndex);
+    }
+
+    // The two halves of processSample, for a caller that spreads its work: the control level,
+    // which does not need the signal, then the low-pass on the signal.
+    void advanceLevel (float envelope, double vcaDecay, int materialIndex) noexcept
+    {
         const KVLpgMaterial& m = material (materialIndex);
-        // Non-finite inputs would stay in the level and the filter states for good.
-        y = finiteOrZero (y);
         const float target = targetPower.of (clampOrLow (envelope, 0.0f, 1.0f), m.envelopeExponent);
 
         const double tau = target > level ? m.attackTime : clampOrLow (vcaDecay * m.releaseFactor, 0.001, 12.0);
@@ -81,6 +87,13 @@ struct KVLowPassGate
 
         if (!(level == openingLevel && &m == openingMaterial && sampleRate == openingRate))
             updateOpening (m);
+    }
+
+    float filterSample (float y, int materialIndex) noexcept
+    {
+        const KVLpgMaterial& m = material (materialIndex);
+        // Non-finite inputs would stay in the filter states for good.
+        y = finiteOrZero (y);
         lowpass[0] += (y - lowpass[0]) * openingCoefficient;
         lowpass[1] += (lowpass[0] - lowpass[1]) * openingCoefficient;
 

@@ -11,29 +11,9 @@ int clampDivision (int division) noexcept
     return std::clamp (division, 1, 16);
 }
 
-// Positions beyond this many quarter notes (millions of years of music) are held
-// there, so the conversion to a tick index can never overflow.
-constexpr double positionLimit = 1.0e12;
-
 int64_t tickIndexAt (double x, int division) noexcept
 {
     return static_cast<int64_t> (std::floor (x / (clampDivision (division) * 0.25)));
-}
-
-// The two tables are equal (std::array's == calls memcmp, and this runs every sample).
-bool sameDivisions (const KVRhythmClock::Divisions& a, const KVRhythmClock::Divisions& b) noexcept
-{
-    bool same = true;
-    for (size_t k = 0; k < a.size(); ++k)
-        same = same && a[k] == b[k];
-    return same;
-}
-
-// floor (x) for |x| < 2^63, without a library call.
-int64_t floorToInteger (double x) noexcept
-{
-    const auto truncated = static_cast<int64_t> (x);
-    return static_cast<double> (truncated) > x ? truncated - 1 : truncated;
 }
 
 // floor (n / d) for d > 0.
@@ -43,7 +23,7 @@ int64_t floorDivide (int64_t n, int64_t d) noexcept
     return (n % d != 0 && n < 0) ? q - 1 : q;
 }
 
-// tickIndexAt (x, division) from the sixteenth floor (4 x), for |x| <= positionLimit. The
+// tickIndexAt (x, division) from the sixteenth floor (4 x), for |x| <= positionLimit (1e12). The
 // division by d / 4 is the division of 4 x (exact) by d, and a rounded quotient of a double
 // by an integer of at most 16 never reaches the integer just above it, so its floor is
 // floor (4 x / d) = floor (floor (4 x) / d).
@@ -287,10 +267,9 @@ KVClockTick KVRhythmClock::tickHostSynced (double positionInQuarters, const Divi
         seekToPosition (position, divisions, toSeq1, toSeq2);
 
     auto tick = startTick();
-    const double x = position + 1e-10;
     // The tick indices depend on the position only through its sixteenth, so between two
     // sixteenth boundaries (thousands of samples) nothing can tick.
-    const int64_t sixteenth = floorToInteger (4.0 * x);
+    const int64_t sixteenth = sixteenthAt (position);
     if (indicesFollowSixteenth && sixteenth == indicesSixteenth && sameDivisions (divisions, indicesDivisions))
         return tick;
     bool advance1 = false, advance2 = false;

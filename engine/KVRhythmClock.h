@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // The result of one clock tick: which rhythms ticked, which sequencers advanced,
@@ -75,6 +76,15 @@ struct KVRhythmClock
     void seekToPosition (double positionInQuarters, const Divisions& divisions, const Routing& toSeq1,
                          const Routing& toSeq2) noexcept;
 
+    // Whether tickHostSynced at this position would change nothing and report no tick: the
+    // tick indices depend on the position only through its sixteenth, so between two sixteenth
+    // boundaries (thousands of samples) nothing can tick. The render loop asks this first.
+    bool ticksNothingAt (double positionInQuarters, const Divisions& divisions) const noexcept
+    {
+        return positionsDerived && indicesFollowSixteenth && positionInQuarters == positionInQuarters &&
+               sixteenthAt (positionInQuarters) == indicesSixteenth && sameDivisions (divisions, indicesDivisions);
+    }
+
     // One press of a sequencer's "NEXT" button (both when both were pressed).
     // Returns which sequencers advanced; a press out of a rewind goes to the second step.
     std::array<bool, 2> advanceManually (bool advanceSeq1, bool advanceSeq2) noexcept;
@@ -83,6 +93,32 @@ struct KVRhythmClock
 
 private:
     KVClockTick startTick() const noexcept;
+
+    // Positions beyond this many quarter notes (millions of years of music) are held there, so
+    // the conversion to a tick index can never overflow.
+    static constexpr double positionLimit = 1.0e12;
+
+    // The sixteenth a host position (not NaN) falls in, as a synced tick counts it: its
+    // boundaries sit 1e-10 quarter notes early.
+    static int64_t sixteenthAt (double positionInQuarters) noexcept
+    {
+        const double position = positionInQuarters < -positionLimit
+                                    ? -positionLimit
+                                    : (positionLimit < positionInQuarters ? positionLimit : positionInQuarters);
+        const double x = 4.0 * (position + 1e-10);
+        // floor (x) for |x| < 2^63, without a library call.
+        const auto truncated = static_cast<int64_t> (x);
+        return static_cast<double> (truncated) > x ? truncated - 1 : truncated;
+    }
+
+    // The two tables are equal (std::array's == calls memcmp, and this runs every sample).
+    static bool sameDivisions (const Divisions& a, const Divisions& b) noexcept
+    {
+        bool same = true;
+        for (std::size_t k = 0; k < a.size(); ++k)
+            same = same && a[k] == b[k];
+        return same;
+    }
 
     // Whether rhythmTickIndices are those of indicesSixteenth and indicesDivisions (set by a
     // host-synced tick, cleared by a seek and a rewind): then a tick in the same sixteenth

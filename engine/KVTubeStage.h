@@ -64,9 +64,22 @@ struct KVTubeStage
     // steps per host sample.
     float processSample (float input, int channel) noexcept
     {
+        advanceAmount();
+        return shapeSample (input, channel);
+    }
+
+    // The two halves of processSample, for a caller that spreads its work: the amount's glide
+    // with the saturator shapes it sets, which do not need the signal, then the channel's sample.
+    void advanceAmount() noexcept
+    {
         if (std::isfinite (targetAmount))
             currentAmount += (clampOrLow (targetAmount, 0.0, 1.0) - currentAmount) * amountCoefficient;
+        if (currentAmount > bypassThreshold)
+            updateShapes (currentAmount);
+    }
 
+    float shapeSample (float input, int channel) noexcept
+    {
         const auto j = static_cast<unsigned> (channel) & 1u;
         const double x = finiteOrZero (static_cast<double> (input));
 
@@ -87,7 +100,6 @@ struct KVTubeStage
 
         const double g = j == 0 ? 1.006 : 0.994;
         const double pre = ((11.0 * c + 1.0) * x * g) / (envelope[j] * (0.12 * c + 0.1) + 1.0);
-        updateShapes (c);
         const double s1 = saturate (pre, firstShape);
         const double s2 = saturate (s1 * (0.65 * c + 1.05) + 0.012 * c, secondShape);
         const double mix = clampOrLow (0.92 * c + 0.08, 0.0, 1.0);

@@ -70,9 +70,10 @@ public:
     // Makes a step current (pitch offsets, step velocity, the step LEDs).
     void selectSequencerStep (int index) noexcept;
 
-    // Tests only: renders each sample's gate, VCA and valve right after its own filter steps
-    // instead of between the next sample's, which must not change a single bit of the output.
-    static inline bool outputInSignalOrder = false;
+    // Tests only: renders each sample in plain signal order instead of spreading its upstream
+    // part over the previous sample's filter steps and its output stage over the next one's,
+    // which must not change a single bit of the output.
+    static inline bool renderInSignalOrder = false;
 
 private:
     // The shortest attack an envelope takes (the pitch envelopes' fixed one), in seconds: a
@@ -85,7 +86,8 @@ private:
 
     void rewindOnHostStop() noexcept;
     void seekClockToHost (double ppq) noexcept;
-    KVClockTick tickClockAtHostPosition (double ppq) noexcept;
+    // The synced clock's tick at a host position and what it sets off.
+    void followHostClock (double ppq) noexcept;
 
     void retriggerEnvelopes() noexcept;
     void restartSequencer (int startSample) noexcept;

@@ -42,17 +42,21 @@ void KVVoiceEngine::seekClockToHost (double ppq) noexcept
                                 KVRhythmClock::fixedToSeq1, KVRhythmClock::fixedToSeq2);
 }
 
-KVClockTick KVVoiceEngine::tickClockAtHostPosition (double ppq) noexcept
+void KVVoiceEngine::followHostClock (double ppq) noexcept
 {
     // Where a pre-roll reaches bar 1 the positions are derived afresh, so the first
     // sixteenth plays the step it would without a count-in.
     const bool preRoll = isPreRoll (ppq);
+    const double position = preRoll ? ppq + preRollShiftQuarters : ppq;
+    // Within a sixteenth (all but one sample in thousands) the tick would change nothing.
+    if (preRoll == clockInPreRoll && rhythmClock.ticksNothingAt (position, KVRhythmClock::fixedDivisions))
+        return;
     if (clockInPreRoll && !preRoll)
         seekClockToHost (ppq);
     clockInPreRoll = preRoll;
 
-    return rhythmClock.tickHostSynced (preRoll ? ppq + preRollShiftQuarters : ppq, KVRhythmClock::fixedDivisions,
-                                       KVRhythmClock::fixedToSeq1, KVRhythmClock::fixedToSeq2);
+    countPulses (rhythmClock.tickHostSynced (position, KVRhythmClock::fixedDivisions, KVRhythmClock::fixedToSeq1,
+                                             KVRhythmClock::fixedToSeq2));
 }
 
 void KVVoiceEngine::restartSequencer (int startSample) noexcept

@@ -252,9 +252,10 @@ TEST (GoldenRender, StandardFunctionRenderMatchesTheReference)
     }
 }
 
-// The render loop runs each sample's gate, VCA and valve between the next sample's filter
-// steps; in plain signal order the output must be the same to the bit, with either math.
-TEST (GoldenRender, OutputStagesInSignalOrderRenderTheSameBits)
+// The render loop runs each sample's upstream part (triggers through mixer) between the
+// previous sample's filter links and its gate, VCA and valve between the next sample's; in
+// plain signal order the output must be the same to the bit, with either math.
+TEST (GoldenRender, SignalOrderRendersTheSameBits)
 {
     for (const bool standardFunctions : {true, false})
     {
@@ -263,9 +264,9 @@ TEST (GoldenRender, OutputStagesInSignalOrderRenderTheSameBits)
             const bool previousMath = KVFastMath::useStandardFunctions;
             KVFastMath::useStandardFunctions = standardFunctions;
             const auto interleavedRender = interleaved (renderPatch (patch));
-            KVVoiceEngine::outputInSignalOrder = true;
+            KVVoiceEngine::renderInSignalOrder = true;
             const auto signalOrderRender = interleaved (renderPatch (patch));
-            KVVoiceEngine::outputInSignalOrder = false;
+            KVVoiceEngine::renderInSignalOrder = false;
             KVFastMath::useStandardFunctions = previousMath;
 
             const auto c = compare (interleavedRender, signalOrderRender);

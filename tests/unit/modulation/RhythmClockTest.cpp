@@ -316,6 +316,42 @@ TEST (RhythmClockHost, NonFinitePositionsAdvanceNothing)
     EXPECT_LT (clock.currentStep[0], 8);
 }
 
+// The render loop skips the synced tick wherever ticksNothingAt says it would change nothing:
+// that must hold on every position it says so of, and it must say so between boundaries.
+TEST (RhythmClockHost, TicksNothingAtOnlyWhereTheTickChangesNothing)
+{
+    Clock clock;
+    clock.rewind();
+    const double ppqPerSample = 120.0 / 60.0 / 48000.0;
+    std::vector<double> positions;
+    for (int s = 0; s < 20000; ++s)
+        positions.push_back (-0.02 + s * ppqPerSample); // from a pre-roll across several sixteenths
+    for (const double p :
+         {0.25 - 1e-10, 0.25 - 2e-10, 0.25, 0.1, 0.1, 7.9999999999, 1.0e13, 1.0e13, -1.0e13, std::nan (""), 0.5, 0.5})
+        positions.push_back (p);
+
+    int promised = 0;
+    for (const double p : positions)
+    {
+        const bool promise = clock.ticksNothingAt (p, Clock::fixedDivisions);
+        const auto indices = clock.rhythmTickIndices;
+        const auto counters = clock.stepCounter;
+        const auto steps = clock.currentStep;
+        const auto tick = clock.tickHostSynced (p, Clock::fixedDivisions, Clock::fixedToSeq1, Clock::fixedToSeq2);
+        if (!promise)
+            continue;
+        ++promised;
+        bool anyTicked = false;
+        for (const bool ticked : tick.rhythmTicked)
+            anyTicked = anyTicked || ticked;
+        EXPECT_FALSE (anyTicked || tick.anyAdvanced) << "position " << p;
+        EXPECT_EQ (clock.rhythmTickIndices, indices) << "position " << p;
+        EXPECT_EQ (clock.stepCounter, counters) << "position " << p;
+        EXPECT_EQ (clock.currentStep, steps) << "position " << p;
+    }
+    EXPECT_GT (promised, 19900) << "only the samples at a boundary tick";
+}
+
 TEST (RhythmClockSeek, CountsTheSixteenthsStrictlyBeforeThePosition)
 {
     struct Row

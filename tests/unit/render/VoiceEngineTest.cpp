@@ -140,3 +140,54 @@ TEST (VoiceEngine, CookedSettingsKeepEveryValueInItsParametersRange)
     EXPECT_EQ (e.vcfEgAmount.plus (-5.0f), row (KVParam::vcfEgAmount).minimum);
     EXPECT_EQ (e.vco1Level.limit (2.0f), row (KVParam::vco1Main).maximum);
 }
+
+// The render loop spreads each sample's upstream part and output stage over the filter links
+// of its neighbours; the golden renders compare that with signal order in stereo. Every channel
+// count (the valve glides once per channel, so the pieces per channel matter) renders the same
+// bits in signal order too, with either math.
+TEST (VoiceEngine, EveryChannelCountRendersTheSameBitsInSignalOrder)
+{
+    constexpr int channelCounts[] = {1, 2, 3, 4};
+    for (const bool standardFunctions : {false, true})
+        for (const int numChannels : channelCounts)
+        {
+            std::vector<float> rendered[2];
+            float glow[2]{};
+            for (const bool signalOrder : {false, true})
+            {
+                const bool previousMath = KVFastMath::useStandardFunctions;
+                KVFastMath::useStandardFunctions = standardFunctions;
+                KVVoiceEngine::renderInSignalOrder = signalOrder;
+                EngineRig rig ([] (KVParameterSnapshot& s) { s.setTubeGain (0.8f); });
+                std::vector<float> buffers[4];
+                for (int b = 0; b < 60; ++b)
+                {
+                    rig.engine.beginBlock (engineSettingsFrom (rig.snapshot));
+                    KVHostPosition host;
+                    host.playing = host.hasTempo = host.hasPpq = true;
+                    host.bpm = 120.0;
+                    host.ppq = b * blockSize / rate * 2.0;
+                    rig.engine.syncToHost (&host, blockSize);
+                    float* channels[4];
+                    for (int c = 0; c < numChannels; ++c)
+                    {
+                        buffers[c].assign (blockSize, 0.0f);
+                        channels[c] = buffers[c].data();
+                    }
+                    // Two spans, as a MIDI event in the block makes.
+                    rig.engine.renderSamples (channels, numChannels, 0, 100);
+                    rig.engine.renderSamples (channels, numChannels, 100, blockSize - 100);
+                    for (int c = 0; c < numChannels; ++c)
+                        rendered[signalOrder].insert (rendered[signalOrder].end(), buffers[c].begin(),
+                                                      buffers[c].end());
+                }
+                glow[signalOrder] = rig.snapshot.tubeGlowLevel.load();
+                KVVoiceEngine::renderInSignalOrder = false;
+                KVFastMath::useStandardFunctions = previousMath;
+            }
+            EXPECT_TRUE (rendered[0] == rendered[1])
+                << numChannels << " channels" << (standardFunctions ? ", standard functions" : "");
+            EXPECT_EQ (glow[0], glow[1]) << numChannels << " channels";
+            ASSERT_GT (*std::max_element (rendered[0].begin(), rendered[0].end()), 0.01f);
+        }
+}
