@@ -109,8 +109,9 @@ struct KVPatchSourceInputs
 };
 
 // One source's value (1..18), clamped to its range. Sources 12..15 (the LFOs) stay 0:
-// nothing computes them.
-inline float patchSourceValue (const KVPatchSourceInputs& in, int source) noexcept
+// nothing computes them. Inlined into the bay's loop over its cables, where the call cost
+// more than the value.
+[[gnu::always_inline]] inline float patchSourceValue (const KVPatchSourceInputs& in, int source) noexcept
 {
     const auto unipolar = [] (float v) { return clampFinite (v, 0.0f, 1.0f, 0.0f); };
     const auto bipolar = [] (float v) { return clampFinite (v, -1.0f, 1.0f, 0.0f); };
