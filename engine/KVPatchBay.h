@@ -221,9 +221,11 @@ public:
             if (source < 1 || destination < 1)
                 continue;
             const int slot = KVPatchDestinationValues::slotOf (destination);
+            const bool firstOnSlot =
+                std::find (slots.begin(), slots.begin() + numSlots, slot) == slots.begin() + numSlots;
             routes[(size_t)numRoutes++] = {std::min (source, numPatchSources), slot,
-                                           clampFinite (cables.amount[i], -1.0f, 1.0f, 0.0f)};
-            if (std::find (slots.begin(), slots.begin() + numSlots, slot) == slots.begin() + numSlots)
+                                           clampFinite (cables.amount[i], -1.0f, 1.0f, 0.0f), firstOnSlot};
+            if (firstOnSlot)
                 slots[(size_t)numSlots++] = slot;
         }
     }
@@ -236,12 +238,11 @@ public:
     template<typename ValueOf>
     void evaluate (KVPatchDestinationValues& out, ValueOf&& valueOf) const noexcept
     {
-        for (int i = 0; i < numSlots; ++i)
-            out.sums[(size_t)slots[(size_t)i]] = 0.0f;
         for (int i = 0; i < numRoutes; ++i)
         {
             const Route& route = routes[(size_t)i];
-            out.sums[(size_t)route.slot] += route.amount * valueOf (route.source);
+            float& sum = out.sums[(size_t)route.slot];
+            sum = (route.startsSum ? 0.0f : sum) + route.amount * valueOf (route.source);
         }
         for (int i = 0; i < numSlots; ++i)
         {
@@ -256,6 +257,7 @@ private:
         int source = 1; // 1..18: a number beyond the last source reads the last
         int slot = 0;
         float amount = 0.0f;
+        bool startsSum = true; // the first cable on its sum, which starts from 0
     };
     std::array<Route, numPatchCables> routes{};
     std::array<int, numPatchCables> slots{};
