@@ -189,9 +189,10 @@ struct KVLadderFilter
     // both (and the choice of math functions) stay put.
     const StepTerms& computeStepTerms() noexcept
     {
-        if (!(currentResonance == terms.resonance && currentDrive == termsDrive &&
-              KVFastMath::useStandardFunctions == termsUseStandardFunctions))
+        if (!(currentDrive == termsDrive && KVFastMath::useStandardFunctions == termsUseStandardFunctions))
             updateResonanceAndDriveTerms();
+        else if (!(currentResonance == terms.resonance))
+            updateResonanceTerms(); // a modulated resonance moves on every sample, the drive mostly rests
 
         // 2^modulation x 0.6171875^s, approximated as one exponential.
         double fc =
@@ -220,15 +221,9 @@ struct KVLadderFilter
     void updateResonanceAndDriveTerms() noexcept
     {
         StepTerms& t = terms;
-        const double res = currentResonance;
         const double d = currentDrive;
-        t.resonance = res;
         termsDrive = d;
         termsUseStandardFunctions = KVFastMath::useStandardFunctions;
-
-        const double r = clampOrLow (res, 0.0, 1.0);
-        const double s = r * r * (3.0 - 2.0 * r);
-        resonanceShape = s;
 
         const double driveAmount = clampOrLow ((d - 1.0) / 3.0, 0.0, 1.0);
         const double a = clampOrLow (2.0 * (1.0 - d), 0.0, 1.0);
@@ -241,19 +236,31 @@ struct KVLadderFilter
         t.lowpassWeight = 0.14 * driveAmount;
         t.evenWeight = 0.018 * driveAmount;
 
-        t.feedback = 4.12 * s;
-        t.feedbackDrive = 1.1 + 0.2 * res;
-        t.outputFeedback = 0.03 * res;
-
         const double k = 1.0 + 0.075 * driveAmount;
         t.stageDrives[0] = k;
         t.stageDrives[1] = 1.012 * k;
         t.stageDrives[2] = 0.998 * k;
         t.stageDrives[3] = 1.008 * k;
 
-        t.outputResonanceGain = 1.0 + 0.2 * res;
         t.outputDriveGainA = 1.0 + 0.08 * driveAmount;
         t.outputDriveGainB = 1.04 + 0.04 * driveAmount;
+        updateResonanceTerms();
+    }
+
+    void updateResonanceTerms() noexcept
+    {
+        StepTerms& t = terms;
+        const double res = currentResonance;
+        t.resonance = res;
+
+        const double r = clampOrLow (res, 0.0, 1.0);
+        const double s = r * r * (3.0 - 2.0 * r);
+        resonanceShape = s;
+
+        t.feedback = 4.12 * s;
+        t.feedbackDrive = 1.1 + 0.2 * res;
+        t.outputFeedback = 0.03 * res;
+        t.outputResonanceGain = 1.0 + 0.2 * res;
     }
 
     // The terms of the last host sample and the keys of their resting part (NaN: none yet).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/KVEngineMath.h"
+#include "engine/KVFastMath.h"
 
 #include <algorithm>
 #include <array>
@@ -74,11 +75,13 @@ struct KVLowPassGate
         const float target = targetPower.of (clampOrLow (envelope, 0.0f, 1.0f), m.envelopeExponent);
 
         const double tau = target > level ? m.attackTime : clampOrLow (vcaDecay * m.releaseFactor, 0.001, 12.0);
-        if (!(tau == smoothingTau && sampleRate == smoothingRate))
+        // A patched decay moves the release time on every sample.
+        if (!(tau == smoothingTau && sampleRate == smoothingRate && KVFastMath::useStandardFunctions == stepStandard))
         {
             smoothingTau = tau;
             smoothingRate = sampleRate;
-            smoothingStep = static_cast<float> (1.0 - std::exp (-1.0 / (std::max (tau, 0.000001) * sampleRate)));
+            stepStandard = KVFastMath::useStandardFunctions;
+            smoothingStep = static_cast<float> (1.0 - KVFastMath::exp (-1.0 / (std::max (tau, 0.000001) * sampleRate)));
         }
         float next = level + smoothingStep * (target - level);
         if (std::abs (next) < 1e-8f && target <= 0.0f)
@@ -137,6 +140,7 @@ struct KVLowPassGate
 
     CachedPower targetPower;
     double smoothingTau = -1.0, smoothingRate = 0.0;
+    bool stepStandard = false; // the math functions of the kept step
     float smoothingStep = 0.0f;
     float openingLevel = -1.0f;
     const KVLpgMaterial* openingMaterial = nullptr;

@@ -108,31 +108,54 @@ struct KVPatchSourceInputs
     float sampleHold2 = 0.0f;
 };
 
-// Sources 12..15 (the LFOs) stay 0: nothing computes them.
-inline KVPatchSourceValues buildPatchSources (const KVPatchSourceInputs& in) noexcept
+// One source's value (1..18), clamped to its range. Sources 12..15 (the LFOs) stay 0:
+// nothing computes them. Inlined into the bay's loop over its cables, where the call cost
+// more than the value.
+[[gnu::always_inline]] inline float patchSourceValue (const KVPatchSourceInputs& in, int source) noexcept
 {
     const auto unipolar = [] (float v) { return clampFinite (v, 0.0f, 1.0f, 0.0f); };
     const auto bipolar = [] (float v) { return clampFinite (v, -1.0f, 1.0f, 0.0f); };
+    using S = KVPatchSource;
+    switch ((S)source)
+    {
+    case S::pitchSeq:
+        return bipolar (in.seqPitchValue);
+    case S::velocity:
+        return unipolar (in.noteVelocity * in.stepVelocity);
+    case S::vcfEnvelope:
+        return unipolar (in.vcfEnvelope);
+    case S::vcaEnvelope:
+        return unipolar (in.vcaEnvelope);
+    case S::vco1PitchEnvelope:
+        return unipolar (in.vco1PitchEnvelope);
+    case S::vco2PitchEnvelope:
+        return unipolar (in.vco2PitchEnvelope);
+    case S::vco1Audio:
+        return bipolar (in.lastVco1Sample);
+    case S::vco2Audio:
+        return bipolar (in.lastVco2Sample);
+    case S::noise:
+        return bipolar (in.lastNoiseSample);
+    case S::gate:
+        return in.gateActive ? 1.0f : 0.0f;
+    case S::keytrack:
+        return bipolar ((float)(in.lastNote - 60) / 24.0f);
+    case S::modWheel:
+        return unipolar (in.modWheel);
+    case S::sampleHold1:
+        return bipolar (in.sampleHold1);
+    case S::sampleHold2:
+        return bipolar (in.sampleHold2);
+    default:
+        return 0.0f;
+    }
+}
 
+inline KVPatchSourceValues buildPatchSources (const KVPatchSourceInputs& in) noexcept
+{
     KVPatchSourceValues s;
-    s.values = {bipolar (in.seqPitchValue),
-                unipolar (in.noteVelocity * in.stepVelocity),
-                unipolar (in.vcfEnvelope),
-                unipolar (in.vcaEnvelope),
-                unipolar (in.vco1PitchEnvelope),
-                unipolar (in.vco2PitchEnvelope),
-                bipolar (in.lastVco1Sample),
-                bipolar (in.lastVco2Sample),
-                bipolar (in.lastNoiseSample),
-                in.gateActive ? 1.0f : 0.0f,
-                bipolar ((float)(in.lastNote - 60) / 24.0f),
-                0.0f,
-                0.0f,
-                0.0f,
-                0.0f,
-                unipolar (in.modWheel),
-                bipolar (in.sampleHold1),
-                bipolar (in.sampleHold2)};
+    for (int source = 1; source <= numPatchSources; ++source)
+        s.values[(size_t)source - 1] = patchSourceValue (in, source);
     return s;
 }
 
@@ -182,30 +205,69 @@ struct KVPatchCables
     std::array<float, numPatchCables> amount{};
 };
 
-// Recomputes every destination sum from scratch: each cable adds its source value
-// times its amount (clamped to +-1) to its destination, then the sums are limited.
-// Only the sums a cable reaches can leave 0, so only those are limited.
+// The cables that connect a source to a destination, in cable order, with their amounts
+// clamped to +-1, and the sums they reach: taken out of the cables once, so an evaluation
+// per sample reads only the sources in use and limits only the sums a cable reaches (the
+// others stay 0).
+class KVPatchRouting
+{
+public:
+    explicit KVPatchRouting (const KVPatchCables& cables) noexcept
+    {
+        for (size_t i = 0; i < (size_t)numPatchCables; ++i)
+        {
+            const int source = cables.source[i];
+            const int destination = cables.destination[i];
+            if (source < 1 || destination < 1)
+                continue;
+            const int slot = KVPatchDestinationValues::slotOf (destination);
+            const bool firstOnSlot =
+                std::find (slots.begin(), slots.begin() + numSlots, slot) == slots.begin() + numSlots;
+            routes[(size_t)numRoutes++] = {std::min (source, numPatchSources), slot,
+                                           clampFinite (cables.amount[i], -1.0f, 1.0f, 0.0f), firstOnSlot};
+            if (firstOnSlot)
+                slots[(size_t)numSlots++] = slot;
+        }
+    }
+
+    bool isEmpty() const noexcept { return numRoutes == 0; }
+
+    // Recomputes the sums the cables reach: each cable adds its source's value (valueOf
+    // (source)) times its amount, then the sums are limited, so cables on one destination add
+    // before the limit. Every other sum of `out` must already be 0.
+    template<typename ValueOf>
+    void evaluate (KVPatchDestinationValues& out, ValueOf&& valueOf) const noexcept
+    {
+        for (int i = 0; i < numRoutes; ++i)
+        {
+            const Route& route = routes[(size_t)i];
+            float& sum = out.sums[(size_t)route.slot];
+            sum = (route.startsSum ? 0.0f : sum) + route.amount * valueOf (route.source);
+        }
+        for (int i = 0; i < numSlots; ++i)
+        {
+            auto& v = out.sums[(size_t)slots[(size_t)i]];
+            v = std::clamp (v, -1.0f, 1.0f);
+        }
+    }
+
+private:
+    struct Route
+    {
+        int source = 1; // 1..18: a number beyond the last source reads the last
+        int slot = 0;
+        float amount = 0.0f;
+        bool startsSum = true; // the first cable on its sum, which starts from 0
+    };
+    std::array<Route, numPatchCables> routes{};
+    std::array<int, numPatchCables> slots{};
+    int numRoutes = 0, numSlots = 0;
+};
+
+// Recomputes every destination sum from scratch.
 inline void evaluatePatchBay (KVPatchDestinationValues& out, const KVPatchSourceValues& sources,
                               const KVPatchCables& cables) noexcept
 {
     out.sums.fill (0.0f);
-    std::array<int, numPatchCables> touched{};
-    int numTouched = 0;
-    for (size_t i = 0; i < (size_t)numPatchCables; ++i)
-    {
-        const int source = cables.source[i];
-        const int destination = cables.destination[i];
-        if (source < 1 || destination < 1)
-            continue;
-        const float value = sources.values[(size_t)std::min (source, numPatchSources) - 1];
-        const float amount = clampFinite (cables.amount[i], -1.0f, 1.0f, 0.0f);
-        const int slot = KVPatchDestinationValues::slotOf (destination);
-        out.sums[(size_t)slot] += amount * value;
-        touched[(size_t)numTouched++] = slot;
-    }
-    for (int i = 0; i < numTouched; ++i)
-    {
-        auto& v = out.sums[(size_t)touched[(size_t)i]];
-        v = std::clamp (v, -1.0f, 1.0f);
-    }
+    KVPatchRouting (cables).evaluate (out, [&] (int source) { return sources.values[(size_t)source - 1]; });
 }

@@ -105,7 +105,8 @@ private:
     // Queues the flam of a new hit; extraTicks makes up for a hit that lands before its
     // sample's queue tick.
     void scheduleFlam (int extraTicks) noexcept;
-    KVPatchSourceValues currentPatchSources() const noexcept;
+    // What the patch sources are built from, as the voice stands.
+    KVPatchSourceInputs patchSourceInputs() const noexcept;
 
     KVVoiceOscillator vco1, vco2;
     KVLadderFilter ladderFilter;

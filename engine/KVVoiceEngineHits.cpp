@@ -69,13 +69,15 @@ void KVVoiceEngine::scheduleFlam (int extraTicks) noexcept
         return;
 
     KVPatchDestinationValues sums;
-    evaluatePatchBay (sums, currentPatchSources(), settings.patchCables);
+    const KVPatchSourceInputs sources = patchSourceInputs();
+    KVPatchRouting (settings.patchCables)
+        .evaluate (sums, [&] (int source) { return patchSourceValue (sources, source); });
 
     const int delay = flamDelaySamples (settings.flamTime, sums[KVPatchDestination::flamTime], hostSampleRate);
     triggerQueue.enqueue (delay + extraTicks, flamHitLevel (settings.flamLevel));
 }
 
-KVPatchSourceValues KVVoiceEngine::currentPatchSources() const noexcept
+KVPatchSourceInputs KVVoiceEngine::patchSourceInputs() const noexcept
 {
     KVPatchSourceInputs in;
     in.seqPitchValue = seqPitchValue;
@@ -93,5 +95,5 @@ KVPatchSourceValues KVVoiceEngine::currentPatchSources() const noexcept
     in.modWheel = modWheel;
     in.sampleHold1 = sampleHold1.slewedValue;
     in.sampleHold2 = sampleHold2.slewedValue;
-    return buildPatchSources (in);
+    return in;
 }

@@ -75,11 +75,9 @@ void KVVoiceEngine::renderSamples (float* const* channels, int numChannels, int 
         decayEnvelopes[e]->decayTime = decayTimes[e];
     }
 
-    const KVPatchCables& cables = settings.patchCables;
     // With no cable that connects a source to a destination every sum is 0.
-    bool anyCable = false;
-    for (size_t c = 0; c < (size_t)numPatchCables; ++c)
-        anyCable = anyCable || (cables.source[c] > 0 && cables.destination[c] > 0);
+    const KVPatchRouting routing (settings.patchCables);
+    const bool anyCable = !routing.isEmpty();
 
     if (shared.sequencerRestartRequest.exchange (false))
         restartSequencer (startSample);
@@ -135,8 +133,8 @@ void KVVoiceEngine::renderSamples (float* const* channels, int numChannels, int 
     {
         int i = 0;
         float vcfEnvelope = 0.0f, vcaEnvelope = 0.0f, pitchEnvelope1 = 0.0f, pitchEnvelope2 = 0.0f;
-        KVPatchSourceValues sources;
-        KVPatchDestinationValues d;
+        KVPatchSourceInputs sources;
+        KVPatchDestinationValues d; // the sums no cable reaches stay 0
         double ratio1 = 1.0, ratio2 = 1.0;
         KVOscillatorOutput out1, out2;
         float valveAmount = 0.0f;
@@ -191,12 +189,11 @@ void KVVoiceEngine::renderSamples (float* const* channels, int numChannels, int 
             break;
         case 4:
             if (anyCable)
-                up.sources = currentPatchSources();
+                up.sources = patchSourceInputs();
             break;
         case 5:
-            d = {};
             if (anyCable)
-                evaluatePatchBay (d, up.sources, cables);
+                routing.evaluate (d, [&] (int source) { return patchSourceValue (up.sources, source); });
             break;
         case 6:
         {
