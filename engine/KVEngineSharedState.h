@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <thread>
 
 // What one sample-and-hold source shares with the other threads: the requests that the
 // editor, the parameter pull, the state loader and the init patch raise, the value the
@@ -17,6 +18,20 @@ struct KVSampleHoldShared
     std::atomic<bool> restartRequest{false};
     std::atomic<float> displayValue{0.0f};
     std::array<std::atomic<float>, loopSize> loopBuffer{};
+    // Set by the engine from before it takes a capture request until the capture is written.
+    std::atomic<bool> capturing{false};
+
+    // Not for the audio thread: the whole loop replaced (a state load, the init patch) with no
+    // capture left pending or half written that would mix into it. A capture the engine has
+    // already taken is waited for (a few stores); one it takes later finds no request.
+    void replaceLoop (const std::array<float, loopSize>& values) noexcept
+    {
+        captureRequest.exchange (false);
+        while (capturing.load())
+            std::this_thread::yield();
+        for (size_t k = 0; k < values.size(); ++k)
+            loopBuffer[k].store (values[k]);
+    }
 };
 
 // Every value that crosses between the audio thread and the others, apart from the

@@ -87,10 +87,16 @@ struct KVSampleHold
     template<typename LoopIsOn>
     void consumeRequests (LoopIsOn&& loopIsOn) noexcept
     {
-        if (shared.captureRequest.exchange (false) && loopIsOn())
+        if (shared.captureRequest.load())
         {
-            captureSampleHoldLoop (history, historyWritePos, historyCount, heldValue, shared.loopBuffer);
-            loopReadPos = 0;
+            // Marked before the request is taken, so a loop replaced meanwhile waits for it.
+            shared.capturing.store (true);
+            if (shared.captureRequest.exchange (false) && loopIsOn())
+            {
+                captureSampleHoldLoop (history, historyWritePos, historyCount, heldValue, shared.loopBuffer);
+                loopReadPos = 0;
+            }
+            shared.capturing.store (false);
         }
         if (shared.restartRequest.exchange (false))
             loopReadPos = 0;

@@ -121,9 +121,7 @@ void KVQuorbelAudioProcessor::loadInitPatch()
     // An emptied loop, with no capture or restart left pending that would refill or move it.
     const auto clearSampleHoldLoop = [this] (int source)
     {
-        for (auto& value : snapshot.sampleHold[source].loopBuffer)
-            value.store (0.0f);
-        snapshot.sampleHold[source].captureRequest.exchange (false);
+        snapshot.sampleHold[source].replaceLoop ({});
         snapshot.sampleHold[source].restartRequest.exchange (false);
     };
 

@@ -79,12 +79,6 @@ KVStateFields KVProcessorState::capture (KVQuorbelAudioProcessor& p)
 
 namespace
 {
-void clearSampleHoldRequest (Snapshot& snapshot, int source, bool capture)
-{
-    auto& shared = snapshot.sampleHold[source];
-    (capture ? shared.captureRequest : shared.restartRequest).exchange (false);
-}
-
 // Sets every parameter to its loaded value without telling the host, as the push does.
 struct ParameterPusher
 {
@@ -133,8 +127,7 @@ struct SnapshotWriter
     }
 };
 
-void storeIntoSnapshot (KVQuorbelAudioProcessor& p, const KVStateFields& f, int blocksRead,
-                        std::array<KVProcessorState::LoopBuffer*, 2> loopBuffers)
+void storeIntoSnapshot (KVQuorbelAudioProcessor& p, const KVStateFields& f, int blocksRead)
 {
     const auto present = [blocksRead] (int block) { return block < blocksRead; };
 
@@ -145,18 +138,10 @@ void storeIntoSnapshot (KVQuorbelAudioProcessor& p, const KVStateFields& f, int 
     if (present (4) || present (6))
         p.getSnapshot().sequencerRestartRequest.exchange (true);
 
-    // A pending capture would overwrite the restored loops. Switching a loop on raises one, so
-    // the requests are cleared before the buffers are written (a capture the audio thread takes
-    // until then is overwritten by them) and once more after.
-    for (int source = 0; source < 2; ++source)
-        clearSampleHoldRequest (p.getSnapshot(), source, true);
-    for (size_t k = 0; k < 8; ++k)
-    {
-        (*loopBuffers[0])[k].store (f.shLoopBuffer[k]);
-        (*loopBuffers[1])[k].store (f.sh2LoopBuffer[k]);
-    }
-    for (int source = 0; source < 2; ++source)
-        clearSampleHoldRequest (p.getSnapshot(), source, true);
+    // Switching a loop on raises a capture, which would overwrite the restored loop; the
+    // replacement drops it, and waits out one the audio thread has already taken.
+    p.getSnapshot().sampleHold[0].replaceLoop (f.shLoopBuffer);
+    p.getSnapshot().sampleHold[1].replaceLoop (f.sh2LoopBuffer);
 }
 } // namespace
 
@@ -183,11 +168,11 @@ void KVProcessorState::read (KVQuorbelAudioProcessor& processor, const void* dat
     ParameterPusher pusher{processor};
     visitLayout (loaded, pusher);
 
-    storeIntoSnapshot (processor, loaded, blocksRead, {&loopBuffer (processor, 0), &loopBuffer (processor, 1)});
+    storeIntoSnapshot (processor, loaded, blocksRead);
     processor.setCurrentPresetName (loaded.presetName);
 
-    clearSampleHoldRequest (processor.getSnapshot(), 0, false);
-    clearSampleHoldRequest (processor.getSnapshot(), 1, false);
+    for (auto& source : processor.getSnapshot().sampleHold)
+        source.restartRequest.exchange (false);
     processor.getSnapshot().sequencerRestartRequest.exchange (true);
     processor.getSnapshot().engineResetRequest.exchange (true);
 }

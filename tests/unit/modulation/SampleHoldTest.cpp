@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace
@@ -241,6 +244,46 @@ TEST (SampleHoldLoop, CaptureWhileTheLoopIsOffIsConsumedWithoutEffect)
     source.shared.captureRequest.exchange (true);
     source.sh.consumeRequests ([&loopSwitch] { return loopSwitch = true; });
     EXPECT_EQ (source.shared.loopBuffer[3].load(), source.sh.heldValue);
+}
+
+// A loop replaced from another thread (a state load) must never end mixed with a capture:
+// one already taken is waited for and then overwritten, one still pending is dropped.
+TEST (SampleHoldLoop, ReplacedLoopWinsOverACapture)
+{
+    const std::array<float, 8> loaded{0.1f, -0.2f, 0.3f, -0.4f, 0.5f, -0.6f, 0.7f, -0.8f};
+
+    Source source (seed1, 1.0);
+    source.setUp (everySample());
+    for (int i = 0; i < 8; ++i)
+        source.sample();
+
+    // The capture is taken; while it is being written the replacement starts and must wait.
+    std::atomic<bool> replaced{false};
+    std::thread loader;
+    source.shared.captureRequest.exchange (true);
+    source.sh.consumeRequests (
+        [&]
+        {
+            loader = std::thread (
+                [&]
+                {
+                    source.shared.replaceLoop (loaded);
+                    replaced.store (true);
+                });
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+            EXPECT_FALSE (replaced.load());
+            return true;
+        });
+    loader.join();
+    for (size_t slot = 0; slot < 8; ++slot)
+        EXPECT_EQ (source.shared.loopBuffer[slot].load(), loaded[slot]) << slot;
+
+    // A capture raised before the replacement and not yet taken finds nothing to take.
+    source.shared.captureRequest.exchange (true);
+    source.shared.replaceLoop (loaded);
+    source.setUp (everySample (true, 8));
+    for (size_t slot = 0; slot < 8; ++slot)
+        EXPECT_EQ (source.shared.loopBuffer[slot].load(), loaded[slot]) << slot;
 }
 
 TEST (SampleHoldLoop, RestartBeginsTheNewWindowAtItsFirstValue)
