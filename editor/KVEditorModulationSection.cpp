@@ -11,16 +11,13 @@
 
 using namespace KVEditorControlSetup;
 using namespace KVModulationTexts;
+using KVParameterBinding::bindSwitch;
+using KVParameterBinding::onOff;
 using KVParameterBinding::storeAndSet;
 
 namespace
 {
 using Snapshot = KVParameterSnapshot;
-
-float onOff (bool on)
-{
-    return on ? 1.0f : 0.0f;
-}
 
 void styleTriggerButton (juce::TextButton& button, bool clickingToggles, bool state)
 {
@@ -40,18 +37,6 @@ void addItemTexts (juce::ComboBox& box, const char* const (&texts)[N])
 {
     for (const auto* text : texts)
         box.addItem (text, box.getNumItems() + 1);
-}
-
-// A switch: its state into the snapshot through the setter, and 1 or 0 to its parameter.
-void bindSwitch (KVQuorbelAudioProcessor& processor, juce::Button& button, void (Snapshot::*setter) (bool),
-                 const juce::String& id)
-{
-    button.onClick = [&processor, &button, setter, id]
-    {
-        const auto on = button.getToggleState();
-        storeAndSet (
-            processor, [=] (Snapshot& s) { (s.*setter) (on); }, id, onOff (on));
-    };
 }
 
 // A knob whose value goes as it is: the setter clamps it for the snapshot, the parameter's
