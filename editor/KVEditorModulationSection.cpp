@@ -64,6 +64,25 @@ void bindChoiceBox (KVQuorbelAudioProcessor& processor, juce::ComboBox& box, int
     };
 }
 
+// A cable's source or destination box, filled and showing selectedId. The box sends
+// id - 1 as it is; store puts what the item stands for into the snapshot, with the
+// held-off entries as off.
+template<typename Items, typename Store>
+void bindPatchBox (KVQuorbelAudioProcessor& processor, juce::ComboBox& box, const Items& items, const char* tooltip,
+                   int selectedId, Store store, const juce::String& id)
+{
+    for (const auto& [itemId, text] : items)
+        box.addItem (text, itemId);
+    box.setTooltip (tooltip);
+    box.setSelectedId (selectedId, juce::dontSendNotification);
+    box.onChange = [&processor, &box, store, id]
+    {
+        const auto itemId = box.getSelectedId();
+        storeAndSet (
+            processor, [&] (Snapshot& s) { store (s, itemId); }, id, (float)(itemId - 1));
+    };
+}
+
 void showAsPercent (juce::Slider& knob)
 {
     knob.textFromValueFunction = [] (double value) { return percentText (value); };
@@ -378,35 +397,19 @@ void KVQuorbelAudioProcessorEditor::buildRhythmAndPatchBaySection()
         const auto number = k + 1;
         setupSectionLabel (*this, patchLabels[i], "P" + juce::String (number));
 
-        // The box sends id - 1 as it is; the snapshot gets the cable's source or destination
-        // with the held-off entries as off.
         auto& source = patchSourceBoxes[i];
-        for (const auto& [id, text] : patchSourceItems)
-            source.addItem (text, id);
-        source.setTooltip ("Patch source");
-        source.setSelectedId (snapshot.getPatchSource (k) + 1, juce::dontSendNotification);
+        bindPatchBox (
+            processor, source, patchSourceItems, "Patch source", snapshot.getPatchSource (k) + 1,
+            [k] (Snapshot& s, int itemId) { s.setPatchSource (k, patchSourceFromItemId (itemId)); },
+            familyId ("patch", number, "_source"));
         addAndMakeVisible (source);
-        source.onChange = [&processor, &source, k, id = familyId ("patch", number, "_source")]
-        {
-            const auto itemId = source.getSelectedId();
-            const auto stored = patchSourceFromItemId (itemId);
-            storeAndSet (
-                processor, [=] (Snapshot& s) { s.setPatchSource (k, stored); }, id, (float)(itemId - 1));
-        };
 
         auto& destination = patchDestinationBoxes[i];
-        for (const auto& [id, text] : destinationItems)
-            destination.addItem (text, id);
-        destination.setTooltip ("Patch destination");
-        destination.setSelectedId (snapshot.getPatchDestination (k) + 1, juce::dontSendNotification);
+        bindPatchBox (
+            processor, destination, destinationItems, "Patch destination", snapshot.getPatchDestination (k) + 1,
+            [k] (Snapshot& s, int itemId) { s.setPatchDestination (k, patchDestinationFromItemId (itemId)); },
+            familyId ("patch", number, "_destination"));
         addAndMakeVisible (destination);
-        destination.onChange = [&processor, &destination, k, id = familyId ("patch", number, "_destination")]
-        {
-            const auto itemId = destination.getSelectedId();
-            const auto stored = patchDestinationFromItemId (itemId);
-            storeAndSet (
-                processor, [=] (Snapshot& s) { s.setPatchDestination (k, stored); }, id, (float)(itemId - 1));
-        };
 
         auto& amount = patchAmountKnobs[i];
         amount.setSliderStyle (juce::Slider::LinearHorizontal);
