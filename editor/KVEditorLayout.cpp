@@ -3,6 +3,7 @@
 // titles, captions and dividers under them. Only the content transform depends on the
 // window size; every layout pass applies the same bounds.
 
+#include "editor/KVDialogTheme.h"
 #include "editor/KVQuorbelAudioProcessorEditor.h"
 
 #include <cmath>
@@ -23,7 +24,6 @@ constexpr int boxCaptionY = 548, boxY = 568, boxCaptionHeight = 17, boxHeight = 
 
 const juce::Colour backgroundColour (0xff0a0b0c);
 const juce::Colour scanLineColour = juce::Colour (0xff37393b).withAlpha (0.08f);
-const juce::Colour accentColour (0xffff6717);
 const juce::Colour titleColour (0xffe0dfd8);
 const juce::Colour captionColour (0xffb4b5b2);
 const juce::Colour columnCaptionColour (0xff919496);
@@ -378,7 +378,7 @@ void KVQuorbelAudioProcessorEditor::paintPanel (juce::Graphics& g)
                                              (float)headerHeight, false));
     g.fillRect (0, 0, designWidth, headerHeight);
 
-    g.setColour (accentColour.withAlpha (0.28f));
+    g.setColour (KVThemeColours::accent.withAlpha (0.28f));
     g.fillRect (18, 81, 1724, 1);
 
     // Below the header every number is a final design coordinate.

@@ -11,16 +11,13 @@
 
 using namespace KVEditorControlSetup;
 using namespace KVModulationTexts;
+using KVParameterBinding::bindSwitch;
+using KVParameterBinding::onOff;
 using KVParameterBinding::storeAndSet;
 
 namespace
 {
 using Snapshot = KVParameterSnapshot;
-
-float onOff (bool on)
-{
-    return on ? 1.0f : 0.0f;
-}
 
 void styleTriggerButton (juce::TextButton& button, bool clickingToggles, bool state)
 {
@@ -40,18 +37,6 @@ void addItemTexts (juce::ComboBox& box, const char* const (&texts)[N])
 {
     for (const auto* text : texts)
         box.addItem (text, box.getNumItems() + 1);
-}
-
-// A switch: its state into the snapshot through the setter, and 1 or 0 to its parameter.
-void bindSwitch (KVQuorbelAudioProcessor& processor, juce::Button& button, void (Snapshot::*setter) (bool),
-                 const juce::String& id)
-{
-    button.onClick = [&processor, &button, setter, id]
-    {
-        const auto on = button.getToggleState();
-        storeAndSet (
-            processor, [=] (Snapshot& s) { (s.*setter) (on); }, id, onOff (on));
-    };
 }
 
 // A knob whose value goes as it is: the setter clamps it for the snapshot, the parameter's
@@ -76,6 +61,25 @@ void bindChoiceBox (KVQuorbelAudioProcessor& processor, juce::ComboBox& box, int
         const auto index = choiceIndexFromItemId (box.getSelectedId(), lastIndex);
         storeAndSet (
             processor, [=] (Snapshot& s) { (s.*setter) (index); }, id, (float)index);
+    };
+}
+
+// A cable's source or destination box, filled and showing selectedId. The box sends
+// id - 1 as it is; store puts what the item stands for into the snapshot, with the
+// held-off entries as off.
+template<typename Items, typename Store>
+void bindPatchBox (KVQuorbelAudioProcessor& processor, juce::ComboBox& box, const Items& items, const char* tooltip,
+                   int selectedId, Store store, const juce::String& id)
+{
+    for (const auto& [itemId, text] : items)
+        box.addItem (text, itemId);
+    box.setTooltip (tooltip);
+    box.setSelectedId (selectedId, juce::dontSendNotification);
+    box.onChange = [&processor, &box, store, id]
+    {
+        const auto itemId = box.getSelectedId();
+        storeAndSet (
+            processor, [&] (Snapshot& s) { store (s, itemId); }, id, (float)(itemId - 1));
     };
 }
 
@@ -393,35 +397,19 @@ void KVQuorbelAudioProcessorEditor::buildRhythmAndPatchBaySection()
         const auto number = k + 1;
         setupSectionLabel (*this, patchLabels[i], "P" + juce::String (number));
 
-        // The box sends id - 1 as it is; the snapshot gets the cable's source or destination
-        // with the held-off entries as off.
         auto& source = patchSourceBoxes[i];
-        for (const auto& [id, text] : patchSourceItems)
-            source.addItem (text, id);
-        source.setTooltip ("Patch source");
-        source.setSelectedId (snapshot.getPatchSource (k) + 1, juce::dontSendNotification);
+        bindPatchBox (
+            processor, source, patchSourceItems, "Patch source", snapshot.getPatchSource (k) + 1,
+            [k] (Snapshot& s, int itemId) { s.setPatchSource (k, patchSourceFromItemId (itemId)); },
+            familyId ("patch", number, "_source"));
         addAndMakeVisible (source);
-        source.onChange = [&processor, &source, k, id = familyId ("patch", number, "_source")]
-        {
-            const auto itemId = source.getSelectedId();
-            const auto stored = patchSourceFromItemId (itemId);
-            storeAndSet (
-                processor, [=] (Snapshot& s) { s.setPatchSource (k, stored); }, id, (float)(itemId - 1));
-        };
 
         auto& destination = patchDestinationBoxes[i];
-        for (const auto& [id, text] : destinationItems)
-            destination.addItem (text, id);
-        destination.setTooltip ("Patch destination");
-        destination.setSelectedId (snapshot.getPatchDestination (k) + 1, juce::dontSendNotification);
+        bindPatchBox (
+            processor, destination, destinationItems, "Patch destination", snapshot.getPatchDestination (k) + 1,
+            [k] (Snapshot& s, int itemId) { s.setPatchDestination (k, patchDestinationFromItemId (itemId)); },
+            familyId ("patch", number, "_destination"));
         addAndMakeVisible (destination);
-        destination.onChange = [&processor, &destination, k, id = familyId ("patch", number, "_destination")]
-        {
-            const auto itemId = destination.getSelectedId();
-            const auto stored = patchDestinationFromItemId (itemId);
-            storeAndSet (
-                processor, [=] (Snapshot& s) { s.setPatchDestination (k, stored); }, id, (float)(itemId - 1));
-        };
 
         auto& amount = patchAmountKnobs[i];
         amount.setSliderStyle (juce::Slider::LinearHorizontal);

@@ -67,10 +67,10 @@ void KVQuorbelAudioProcessorEditor::refreshUserPresetList()
     const juce::ScopedValueSetter<bool> refreshing (isRefreshingPresetList, true);
 
     userPresetBox.clear (juce::dontSendNotification);
-    userPresetNames = presetStore.getNames();
-    for (int i = 0; i < userPresetNames.size(); ++i)
-        if (userPresetNames[i].isNotEmpty())
-            userPresetBox.addItem (userPresetNames[i], i + 1);
+    const auto names = presetStore.getNames();
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].isNotEmpty())
+            userPresetBox.addItem (names[i], i + 1);
 
     syncPresetRow();
 }

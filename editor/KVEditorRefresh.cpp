@@ -88,8 +88,8 @@ void KVQuorbelAudioProcessorEditor::refreshControlsFromProcessor()
     lpgMaterialBox.syncFromParameter (snapshot.getLpgMaterial() + 1);
     set (volumeKnob, snapshot.getMasterVolume());
 
-    // Under DAW sync PLAY shows the host's transport (set by the timer), not the manual
-    // switch: setting both on every tick would flip the button twice per tick.
+    // Under DAW sync PLAY shows the host's transport, not the manual switch: setting both
+    // on every tick would flip the button twice per tick.
     const auto dawSync = snapshot.getDawSync();
     set (dawSyncToggle, dawSync);
     set (playButton, dawSync ? snapshot.getHostPlaying() : snapshot.getManualPlay());
@@ -245,8 +245,8 @@ void KVQuorbelAudioProcessorEditor::timerCallback()
         seq2StepLeds[(size_t)j].setLevel (j == seq2Step ? 1.0f : 0.0f);
     }
 
+    // The refresh above has set DAW SYNC and PLAY.
     const auto dawSync = snapshot.getDawSync();
-    set (dawSyncToggle, dawSync);
     playButton.setEnabled (!dawSync);
     tempoKnob.setEnabled (!dawSync);
 
@@ -254,7 +254,6 @@ void KVQuorbelAudioProcessorEditor::timerCallback()
     {
         const auto playing = snapshot.getHostPlaying();
         const auto bpm = snapshot.getHostBpm();
-        set (playButton, playing);
 
         // A host tempo that is not a number leaves the knob where it is and shows no figure.
         if (std::isfinite (bpm))
@@ -266,7 +265,6 @@ void KVQuorbelAudioProcessorEditor::timerCallback()
     }
     else
     {
-        set (playButton, snapshot.getManualPlay());
         hostStatusLabel.setText ("HOST: MANUAL", juce::dontSendNotification);
     }
 

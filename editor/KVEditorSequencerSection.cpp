@@ -17,6 +17,7 @@
 #include <utility>
 
 using namespace KVEditorControlSetup;
+using KVParameterBinding::bindSwitch;
 using KVParameterBinding::familyId;
 using KVParameterBinding::storeAndSet;
 
@@ -25,11 +26,6 @@ namespace
 constexpr int highestNote = 60;
 constexpr int highestVelocity = 127;
 
-float onOff (bool on)
-{
-    return on ? 1.0f : 0.0f;
-}
-
 void setupRangeSlider (juce::Slider& slider, double minimum, double maximum)
 {
     slider.setSliderStyle (juce::Slider::TwoValueVertical);
@@ -37,19 +33,6 @@ void setupRangeSlider (juce::Slider& slider, double minimum, double maximum)
     slider.setRange (minimum, maximum, 1.0);
     slider.setColour (juce::Slider::trackColourId, KVThemeColours::accent);
     slider.setColour (juce::Slider::thumbColourId, juce::Colour (0xffe0dfd8));
-}
-
-// A switch whose new state goes into its snapshot member and its parameter as 1 or 0.
-// store takes the snapshot and the state.
-template<typename Store>
-void bindSwitch (KVQuorbelAudioProcessor& processor, juce::Button& button, Store store, const juce::String& id)
-{
-    button.onClick = [&processor, &button, store, id]
-    {
-        const auto on = button.getToggleState();
-        storeAndSet (
-            processor, [&] (KVParameterSnapshot& snapshot) { store (snapshot, on); }, id, onOff (on));
-    };
 }
 
 // A box whose item id, less idOffset, is the value sent: a choice index (offset 1) or the

@@ -141,7 +141,6 @@ private:
     juce::TextButton previousPresetButton{"<"}, nextPresetButton{">"}, savePresetButton{"SAVE"},
         saveAsPresetButton{"SAVE AS"}, deletePresetButton{"DELETE"};
     std::unique_ptr<juce::AlertWindow> saveAsWindow, deleteConfirmWindow;
-    juce::StringArray userPresetNames;
     bool isRefreshingPresetList = false;
     // The store's selection as the box last showed it. The timer re-selects only when the
     // store's selection moves, so a pick whose change message is still on its way is kept.

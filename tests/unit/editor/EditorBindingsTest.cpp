@@ -1,3 +1,4 @@
+#include "ControlDriver.h"
 #include "EditorTestSupport.h"
 #include "support/ParameterGestureRecorder.h"
 
@@ -45,14 +46,7 @@ private:
     ParameterGestureRecorder recorder;
 };
 
-// The text a knob's text box shows right now.
-juce::String shownText (juce::Slider& knob)
-{
-    for (auto* child : knob.getChildren())
-        if (auto* label = dynamic_cast<juce::Label*> (child))
-            return label->getText();
-    return {};
-}
+using editor_test::shownText;
 
 std::vector<float> one (float value)
 {

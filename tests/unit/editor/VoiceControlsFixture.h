@@ -5,6 +5,7 @@
 // framework does them, and the host's way of changing a parameter. HOME points at a
 // temporary folder for the fixture's lifetime.
 
+#include "ControlDriver.h"
 #include "EditorTestSupport.h"
 #include "support/ControlTestSupport.h"
 
@@ -36,25 +37,12 @@ struct VoiceEditor
     std::unique_ptr<KVQuorbelAudioProcessorEditor> editor;
 };
 
-// The text box under a knob.
-inline juce::Label& textBoxOf (juce::Slider& knob)
-{
-    for (auto* child : knob.getChildren())
-        if (auto* label = dynamic_cast<juce::Label*> (child))
-            return *label;
-    throw std::runtime_error ("the knob has no text box");
-}
-
-inline juce::String shownText (juce::Slider& knob)
-{
-    return textBoxOf (knob).getText();
-}
-
-// What a finished edit of the text box does: the label reports its new text to the slider.
-inline void type (juce::Slider& knob, const juce::String& text)
-{
-    textBoxOf (knob).setText (text, juce::sendNotificationSync);
-}
+// The user's actions the other control tests drive the same way.
+using editor_test::click;
+using editor_test::doubleClick;
+using editor_test::pick;
+using editor_test::shownText;
+using editor_test::type;
 
 inline juce::MouseEvent mouseEventOn (juce::Component& component, juce::ModifierKeys modifiers)
 {
@@ -65,32 +53,11 @@ inline juce::MouseEvent mouseEventOn (juce::Component& component, juce::Modifier
                              now, position, now, 2, false);
 }
 
-inline void doubleClick (juce::Slider& knob)
-{
-    knob.mouseDoubleClick (mouseEventOn (knob, juce::ModifierKeys::leftButtonModifier));
-}
-
 inline void altClick (juce::Slider& knob)
 {
     const auto event = mouseEventOn (
         knob, juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier));
     knob.mouseDown (event);
     knob.mouseUp (event);
-}
-
-// What a mouse click on the button ends in: a toggling button flips its state and
-// notifies at once; another runs its click callback.
-inline void click (juce::Button& button)
-{
-    if (button.getClickingTogglesState())
-        button.setToggleState (!button.getToggleState(), juce::sendNotification);
-    else if (button.onClick != nullptr)
-        button.onClick();
-}
-
-// A pick from the box's pop-up: the new item, notified at once.
-inline void pick (juce::ComboBox& box, int itemId)
-{
-    box.setSelectedId (itemId, juce::sendNotificationSync);
 }
 } // namespace voice_test
