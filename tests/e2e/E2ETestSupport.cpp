@@ -1,7 +1,5 @@
 #include "E2ETestSupport.h"
 
-#include <cstdlib>
-
 namespace e2e
 {
 juce::File getBuiltBundle()
@@ -93,12 +91,6 @@ juce::AudioBuffer<float> render (juce::AudioProcessor& plugin, double sampleRate
     renderer.playHead.playing = transport.playing;
     renderer.addMidiEvents (events);
     return renderer.render (numSamples);
-}
-
-bool hasDisplay()
-{
-    const char* display = std::getenv ("DISPLAY");
-    return display != nullptr && display[0] != 0;
 }
 
 void runMessageLoop (int milliseconds)
