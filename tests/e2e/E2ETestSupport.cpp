@@ -97,4 +97,11 @@ void runMessageLoop (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
+
+void showOnScreen (juce::AudioProcessorEditor& window, juce::Point<int> topLeft)
+{
+    window.setTopLeftPosition (topLeft);
+    window.addToDesktop (0);
+    window.setVisible (true);
+}
 } // namespace e2e

@@ -20,6 +20,10 @@ using XScreen::hasDisplay;
 // Lets the host's run loop, and with it the plug-in's messages and timers, work a while.
 void runMessageLoop (int milliseconds);
 
+// Shows the editor as a host window on the screen with its top-left corner here; showing it
+// attaches the plug-in's view inside it.
+void showOnScreen (juce::AudioProcessorEditor& window, juce::Point<int> topLeft);
+
 juce::File getBuiltBundle();
 
 // The built bundle, prepared at this rate and block size; null (with a test failure) when it cannot load.
