@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/KVEngineSharedState.h"
+#include "engine/KVPatchBay.h"
 #include "processor/KVParameterTable.h"
 
 #include <atomic>
@@ -303,11 +304,11 @@ struct KVParameterSnapshot : KVEngineSharedState
     static int loopLengthToChoiceIndex (int steps);
     // A loop length in steps as it is kept: 4, 3 and 2 stay, anything else is 8.
     static constexpr int loopLengthSteps (int steps) { return (steps == 4 || steps == 3 || steps == 2) ? steps : 8; }
-    // The patch bay's LFO sources (12..15) and LFO-rate destinations (20..23) are held off: stored as 0.
-    static constexpr int withoutLfoSource (int source) { return (source >= 12 && source <= 15) ? 0 : source; }
+    // The patch bay's held-off LFO sources and LFO-rate destinations are stored as 0.
+    static constexpr int withoutLfoSource (int source) { return isHeldOffPatchSource (source) ? 0 : source; }
     static constexpr int withoutLfoDestination (int destination)
     {
-        return (destination >= 20 && destination <= 23) ? 0 : destination;
+        return isHeldOffPatchDestination (destination) ? 0 : destination;
     }
     // The repeat, burst and echo switches are stored and exchanged, but always held off.
     static constexpr bool isHeldOff (KVParam row)

@@ -100,43 +100,26 @@ struct ParameterPusher
 };
 
 // Every parameter's field into its snapshot member through the row's store, as the pull stores
-// what a parameter holds.
+// what a parameter holds. The load's closing engine reset and sequencer restart stand for the
+// ones a row's store asks for only on a change (DAW sync's forgotten host position, say).
 struct SnapshotWriter
 {
     Snapshot& snapshot;
-    bool dawSyncRead;
 
     bool block (int) { return true; }
 
     template<typename T>
     void operator() (const T& value, const FieldId& id)
     {
-        if (id.kind == FieldId::Kind::storedOnly)
-            return;
-
-        // A loaded DAW sync forgets the host position and restarts the sequencer, changed or not;
-        // without its block the current one stays as it is.
-        if (id.row == KVParam::dawSync)
-        {
-            if (dawSyncRead)
-                snapshot.setDawSync ((bool)value);
-            return;
-        }
-
-        parameterLink (id.row).store (snapshot, id.index, plainValueOf ((double)value, id));
+        if (id.kind != FieldId::Kind::storedOnly)
+            parameterLink (id.row).store (snapshot, id.index, plainValueOf ((double)value, id));
     }
 };
 
-void storeIntoSnapshot (KVQuorbelAudioProcessor& p, const KVStateFields& f, int blocksRead)
+void storeIntoSnapshot (KVQuorbelAudioProcessor& p, const KVStateFields& f)
 {
-    const auto present = [blocksRead] (int block) { return block < blocksRead; };
-
-    SnapshotWriter writer{p.getSnapshot(), present (5)};
+    SnapshotWriter writer{p.getSnapshot()};
     KVProcessorState::visitLayout (f, writer);
-
-    // A loaded sequence (block 4, the steps and rhythms; block 6, the assign switches) restarts.
-    if (present (4) || present (6))
-        p.getSnapshot().sequencerRestartRequest.exchange (true);
 
     // Switching a loop on raises a capture, which would overwrite the restored loop; the
     // replacement drops it, and waits out one the audio thread has already taken.
@@ -168,7 +151,7 @@ void KVProcessorState::read (KVQuorbelAudioProcessor& processor, const void* dat
     ParameterPusher pusher{processor};
     visitLayout (loaded, pusher);
 
-    storeIntoSnapshot (processor, loaded, blocksRead);
+    storeIntoSnapshot (processor, loaded);
     processor.setCurrentPresetName (loaded.presetName);
 
     for (auto& source : processor.getSnapshot().sampleHold)

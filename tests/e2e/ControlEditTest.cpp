@@ -78,10 +78,7 @@ TEST (EditorControlEdit, AClickOnFlamReachesTheHostInAGestureAndHostAutomationMo
 
     std::unique_ptr<juce::AudioProcessorEditor> window (plugin->createEditorIfNeeded());
     ASSERT_NE (window, nullptr);
-    const juce::Point<int> origin (40, 30);
-    window->setTopLeftPosition (origin);
-    window->addToDesktop (0);
-    window->setVisible (true);
+    e2e::showOnScreen (*window, {40, 30});
     processBlocks (*plugin, 4);
     e2e::runMessageLoop (700);
 

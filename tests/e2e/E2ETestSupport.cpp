@@ -1,7 +1,5 @@
 #include "E2ETestSupport.h"
 
-#include <cstdlib>
-
 namespace e2e
 {
 juce::File getBuiltBundle()
@@ -95,14 +93,15 @@ juce::AudioBuffer<float> render (juce::AudioProcessor& plugin, double sampleRate
     return renderer.render (numSamples);
 }
 
-bool hasDisplay()
-{
-    const char* display = std::getenv ("DISPLAY");
-    return display != nullptr && display[0] != 0;
-}
-
 void runMessageLoop (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+void showOnScreen (juce::AudioProcessorEditor& window, juce::Point<int> topLeft)
+{
+    window.setTopLeftPosition (topLeft);
+    window.addToDesktop (0);
+    window.setVisible (true);
 }
 } // namespace e2e

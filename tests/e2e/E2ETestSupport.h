@@ -8,17 +8,21 @@
 #include "tools/hosting/ParameterAccess.h"
 #include "tools/hosting/PluginLoader.h"
 #include "support/ScopedTemporaryHome.h"
+#include "support/XScreen.h"
 
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace e2e
 {
-// Whether an X display is there for real windows (xvfb-run).
-bool hasDisplay();
+using XScreen::hasDisplay;
 
 // Lets the host's run loop, and with it the plug-in's messages and timers, work a while.
 void runMessageLoop (int milliseconds);
+
+// Shows the editor as a host window on the screen with its top-left corner here; showing it
+// attaches the plug-in's view inside it.
+void showOnScreen (juce::AudioProcessorEditor& window, juce::Point<int> topLeft);
 
 juce::File getBuiltBundle();
 

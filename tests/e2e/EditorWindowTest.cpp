@@ -33,11 +33,8 @@ TEST (EditorWindow, OpensInARealWindowFollowsHostResizesToSnappedSizesAndClosesC
     std::unique_ptr<juce::AudioProcessorEditor> window (plugin->createEditorIfNeeded());
     ASSERT_NE (window, nullptr);
 
-    // A host window on the screen; showing it attaches the plug-in's view inside it.
     const juce::Point<int> origin (40, 30);
-    window->setTopLeftPosition (origin);
-    window->addToDesktop (0);
-    window->setVisible (true);
+    e2e::showOnScreen (*window, origin);
     e2e::runMessageLoop (600);
 
     EXPECT_EQ (window->getWidth(), 968) << "no settings file: the default width";

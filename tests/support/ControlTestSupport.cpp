@@ -101,12 +101,6 @@ juce::Colour linearGradientAt (juce::Point<float> from, juce::Point<float> to,
     return previous.second;
 }
 
-bool hasDisplay()
-{
-    const char* display = std::getenv ("DISPLAY");
-    return display != nullptr && display[0] != 0;
-}
-
 bool writePng (const juce::Image& image, const juce::File& file)
 {
     file.deleteFile();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/ScopedTemporaryHome.h"
+#include "support/XScreen.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -31,7 +32,7 @@ juce::Colour linearGradientAt (juce::Point<float> from, juce::Point<float> to,
 // Points HOME at a fresh temporary folder while it lives.
 using ::ScopedTemporaryHome;
 
-bool hasDisplay();
+using XScreen::hasDisplay;
 
 // Writes the image as a PNG file, replacing the file; false when anything fails.
 bool writePng (const juce::Image& image, const juce::File& file);

@@ -4,6 +4,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <cstdlib>
+
 namespace XScreen
 {
 namespace
@@ -46,6 +48,12 @@ int channel (unsigned long pixel, unsigned long mask)
     return (int)(((pixel & mask) >> shift) * 255u / (mask >> shift));
 }
 } // namespace
+
+bool hasDisplay()
+{
+    const char* display = std::getenv ("DISPLAY");
+    return display != nullptr && display[0] != 0;
+}
 
 std::optional<Colour> meanColour (int x, int y, int width, int height)
 {

@@ -11,6 +11,9 @@
 
 namespace XScreen
 {
+// Whether an X display is named for real windows (DISPLAY set, as under xvfb-run).
+bool hasDisplay();
+
 struct Colour
 {
     int red = 0, green = 0, blue = 0;
