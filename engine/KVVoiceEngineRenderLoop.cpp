@@ -67,13 +67,8 @@ void KVVoiceEngine::renderSamples (float* const* channels, int numChannels, int 
     KVEnvelopeGenerator* const decayEnvelopes[4] = {&vco1PitchEnvelope, &vco2PitchEnvelope, &vcfEnvelope, &vcaEnvelope};
     const double decayBases[4] = {settings.vco1PitchEgDecay, settings.vco2PitchEgDecay, settings.vcfDecay,
                                   settings.vcaDecay};
-    double decayTimes[4];
     for (int e = 0; e < 4; ++e)
-    {
-        const float modulation = lastDecayModulation[e];
-        decayTimes[e] = modulatedDecay (decayBases[e], modulation);
-        decayEnvelopes[e]->decayTime = decayTimes[e];
-    }
+        decayEnvelopes[e]->decayTime = modulatedDecay (decayBases[e], lastDecayModulation[e]);
 
     // With no cable that connects a source to a destination every sum is 0.
     const KVPatchRouting routing (settings.patchCables);
@@ -206,9 +201,8 @@ void KVVoiceEngine::renderSamples (float* const* channels, int numChannels, int 
                 if (decayModulation[e] != lastDecayModulation[e])
                 {
                     lastDecayModulation[e] = decayModulation[e];
-                    decayTimes[e] = modulatedDecay (decayBases[e], decayModulation[e]);
+                    decayEnvelopes[e]->decayTime = modulatedDecay (decayBases[e], decayModulation[e]);
                 }
-                decayEnvelopes[e]->decayTime = decayTimes[e];
             }
 
             result.cutoffModulation =
@@ -292,7 +286,7 @@ void KVVoiceEngine::renderSamples (float* const* channels, int numChannels, int 
             result.output = {s,
                              0.0f,
                              up.vcaEnvelope,
-                             decayTimes[3],
+                             vcaEnvelope.decayTime,
                              velocityCurve,
                              hitLevel,
                              juce::jlimit (0.0f, 2.0f, 1.0f + d[D::masterVolume]),
