@@ -260,9 +260,7 @@ void KVVoiceEngine::renderSamples (float* const* channels, int numChannels, int 
             const float vco2Level = settings.vco2Level.limit (vco2LevelSmoother.getNextValue() + d[D::vco2Level]);
             const float noiseLevel = settings.noiseLevel.limit (noiseLevelSmoother.getNextValue() + d[D::noiseLevel]);
 
-            noiseRngState ^= noiseRngState << 13;
-            noiseRngState ^= noiseRngState >> 17;
-            noiseRngState ^= noiseRngState << 5;
+            noiseRngState = xorshift32 (noiseRngState);
             const float white = (float)(noiseRngState / 4294967295.0 * 2.0 - 1.0);
             noiseLowpass += (white - noiseLowpass) * 0.42;
             const float noise = (float)(0.84 * white + 0.16 * noiseLowpass);
