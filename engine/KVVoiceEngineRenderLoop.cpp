@@ -144,19 +144,13 @@ void KVVoiceEngine::renderSamples (float* const* channels, int numChannels, int 
         using D = KVPatchDestination;
         auto& d = up.d;
         auto& result = up.result;
-        const int i = up.i;
-        const int s = startSample + i;
+        const int s = startSample + up.i;
         switch (decltype (piece)::value)
         {
         case 0:
             tickTriggerQueue (bpm);
             sampleHold1.processSample (loop1, loopLength1);
             sampleHold2.processSample (loop2, loopLength2);
-            if (i == numSamples - 1)
-            {
-                sampleHold1.publishDisplayValue();
-                sampleHold2.publishDisplayValue();
-            }
             break;
         case 1:
             // A stopped host with a position holds the clock still, and so does a stopped free
@@ -412,6 +406,9 @@ void KVVoiceEngine::renderSamples (float* const* channels, int numChannels, int 
 
     if (outputPending)
         forEachIndex<outputPieces> (runOutputStage);
+
+    sampleHold1.publishDisplayValue();
+    sampleHold2.publishDisplayValue();
 
     const float glow = std::sqrt (clampUnit (glowPeak));
     if (glow > 0.0f)
