@@ -24,6 +24,9 @@ inline float clampBipolar (float x)
 constexpr int outputPieces = 6, upstreamPieces = 13;
 constexpr int outputLinks[outputPieces] = {0, 4, 8, 12, 14, 17};
 constexpr int upstreamLinks[upstreamPieces] = {1, 2, 3, 5, 6, 7, 9, 10, 11, 13, 15, 16, 18};
+// A piece placed after a link the chain does not have would never run.
+static_assert (outputLinks[outputPieces - 1] < KVLadderFilter::chainLinks &&
+               upstreamLinks[upstreamPieces - 1] < KVLadderFilter::chainLinks);
 
 // The filter envelope and its patch term move the cutoff by at most six octaves.
 constexpr float maximumCutoffModulation = 6.0f;
