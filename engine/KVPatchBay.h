@@ -181,20 +181,6 @@ struct KVPatchDestinationValues
     // The Pitch Step or Velocity Step sum of the step that is current (0..7).
     float pitchStepSum (int step) const noexcept { return sums[(size_t)(24 + std::clamp (step, 0, 7))]; }
     float velocityStepSum (int step) const noexcept { return sums[(size_t)(32 + std::clamp (step, 0, 7))]; }
-
-    void addToDestination (int destination, float value) noexcept
-    {
-        if (destination >= 1)
-            sums[(size_t)slotOf (destination)] += value;
-    }
-
-    // Each sum is limited after every cable has been added, so cables on one
-    // destination add before the limit.
-    void clampDestinations() noexcept
-    {
-        for (auto& v : sums)
-            v = std::clamp (v, -1.0f, 1.0f);
-    }
 };
 
 // The cables of one evaluation, as the engine's settings hold them.

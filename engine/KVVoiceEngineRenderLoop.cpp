@@ -24,6 +24,9 @@ inline float clampBipolar (float x)
 constexpr int outputPieces = 6, upstreamPieces = 13;
 constexpr int outputLinks[outputPieces] = {0, 4, 8, 12, 14, 17};
 constexpr int upstreamLinks[upstreamPieces] = {1, 2, 3, 5, 6, 7, 9, 10, 11, 13, 15, 16, 18};
+// A piece placed after a link the chain does not have would never run.
+static_assert (outputLinks[outputPieces - 1] < KVLadderFilter::chainLinks &&
+               upstreamLinks[upstreamPieces - 1] < KVLadderFilter::chainLinks);
 
 // The filter envelope and its patch term move the cutoff by at most six octaves.
 constexpr float maximumCutoffModulation = 6.0f;
@@ -67,13 +70,8 @@ void KVVoiceEngine::renderSamples (float* const* channels, int numChannels, int 
     KVEnvelopeGenerator* const decayEnvelopes[4] = {&vco1PitchEnvelope, &vco2PitchEnvelope, &vcfEnvelope, &vcaEnvelope};
     const double decayBases[4] = {settings.vco1PitchEgDecay, settings.vco2PitchEgDecay, settings.vcfDecay,
                                   settings.vcaDecay};
-    double decayTimes[4];
     for (int e = 0; e < 4; ++e)
-    {
-        const float modulation = lastDecayModulation[e];
-        decayTimes[e] = modulatedDecay (decayBases[e], modulation);
-        decayEnvelopes[e]->decayTime = decayTimes[e];
-    }
+        decayEnvelopes[e]->decayTime = modulatedDecay (decayBases[e], lastDecayModulation[e]);
 
     // With no cable that connects a source to a destination every sum is 0.
     const KVPatchRouting routing (settings.patchCables);
@@ -149,19 +147,13 @@ void KVVoiceEngine::renderSamples (float* const* channels, int numChannels, int 
         using D = KVPatchDestination;
         auto& d = up.d;
         auto& result = up.result;
-        const int i = up.i;
-        const int s = startSample + i;
+        const int s = startSample + up.i;
         switch (decltype (piece)::value)
         {
         case 0:
             tickTriggerQueue (bpm);
             sampleHold1.processSample (loop1, loopLength1);
             sampleHold2.processSample (loop2, loopLength2);
-            if (i == numSamples - 1)
-            {
-                sampleHold1.publishDisplayValue();
-                sampleHold2.publishDisplayValue();
-            }
             break;
         case 1:
             // A stopped host with a position holds the clock still, and so does a stopped free
@@ -206,9 +198,8 @@ void KVVoiceEngine::renderSamples (float* const* channels, int numChannels, int 
                 if (decayModulation[e] != lastDecayModulation[e])
                 {
                     lastDecayModulation[e] = decayModulation[e];
-                    decayTimes[e] = modulatedDecay (decayBases[e], decayModulation[e]);
+                    decayEnvelopes[e]->decayTime = modulatedDecay (decayBases[e], decayModulation[e]);
                 }
-                decayEnvelopes[e]->decayTime = decayTimes[e];
             }
 
             result.cutoffModulation =
@@ -266,9 +257,7 @@ void KVVoiceEngine::renderSamples (float* const* channels, int numChannels, int 
             const float vco2Level = settings.vco2Level.limit (vco2LevelSmoother.getNextValue() + d[D::vco2Level]);
             const float noiseLevel = settings.noiseLevel.limit (noiseLevelSmoother.getNextValue() + d[D::noiseLevel]);
 
-            noiseRngState ^= noiseRngState << 13;
-            noiseRngState ^= noiseRngState >> 17;
-            noiseRngState ^= noiseRngState << 5;
+            noiseRngState = xorshift32 (noiseRngState);
             const float white = (float)(noiseRngState / 4294967295.0 * 2.0 - 1.0);
             noiseLowpass += (white - noiseLowpass) * 0.42;
             const float noise = (float)(0.84 * white + 0.16 * noiseLowpass);
@@ -292,7 +281,7 @@ void KVVoiceEngine::renderSamples (float* const* channels, int numChannels, int 
             result.output = {s,
                              0.0f,
                              up.vcaEnvelope,
-                             decayTimes[3],
+                             vcaEnvelope.decayTime,
                              velocityCurve,
                              hitLevel,
                              juce::jlimit (0.0f, 2.0f, 1.0f + d[D::masterVolume]),
@@ -420,6 +409,9 @@ void KVVoiceEngine::renderSamples (float* const* channels, int numChannels, int 
 
     if (outputPending)
         forEachIndex<outputPieces> (runOutputStage);
+
+    sampleHold1.publishDisplayValue();
+    sampleHold2.publishDisplayValue();
 
     const float glow = std::sqrt (clampUnit (glowPeak));
     if (glow > 0.0f)

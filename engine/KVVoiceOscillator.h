@@ -155,7 +155,6 @@ struct KVVoiceOscillator
         return squareWaveAtFade (p, inc, duty, harmonicFade (f));
     }
     static double sawWave (double p, double inc, double f) noexcept { return sawWaveAtFade (p, inc, harmonicFade (f)); }
-    double toneFilter (double x, double f) noexcept { return toneFilterAtFade (x, harmonicFade (f)); }
 
     // With the approximated functions the partials at 2 and 3 times the angle and the
     // phase-shifted ones come from one sine and cosine by the angle-sum identities.

@@ -30,9 +30,8 @@ struct EngineRig
         engine.prepare (rate, engineSettingsFrom (snapshot));
     }
 
-    // One block with the host playing at 120 BPM from position 0; betweenSettingsAndRender
-    // runs where another thread could act after the block's settings were cooked.
-    void renderBlock (const std::function<void()>& betweenSettingsAndRender = {})
+    // The next block's settings, with the host playing at 120 BPM from position 0.
+    void beginBlock()
     {
         engine.beginBlock (engineSettingsFrom (snapshot));
         KVHostPosition host;
@@ -40,6 +39,13 @@ struct EngineRig
         host.bpm = 120.0;
         host.ppq = blocks * blockSize / rate * 2.0;
         engine.syncToHost (&host, blockSize);
+    }
+
+    // One block; betweenSettingsAndRender runs where another thread could act after the
+    // block's settings were cooked.
+    void renderBlock (const std::function<void()>& betweenSettingsAndRender = {})
+    {
+        beginBlock();
         if (betweenSettingsAndRender)
             betweenSettingsAndRender();
 
@@ -160,14 +166,9 @@ TEST (VoiceEngine, EveryChannelCountRendersTheSameBitsInSignalOrder)
                 KVVoiceEngine::renderInSignalOrder = signalOrder;
                 EngineRig rig ([] (KVParameterSnapshot& s) { s.setTubeGain (0.8f); });
                 std::vector<float> buffers[4];
-                for (int b = 0; b < 60; ++b)
+                for (; rig.blocks < 60; ++rig.blocks)
                 {
-                    rig.engine.beginBlock (engineSettingsFrom (rig.snapshot));
-                    KVHostPosition host;
-                    host.playing = host.hasTempo = host.hasPpq = true;
-                    host.bpm = 120.0;
-                    host.ppq = b * blockSize / rate * 2.0;
-                    rig.engine.syncToHost (&host, blockSize);
+                    rig.beginBlock();
                     float* channels[4];
                     for (int c = 0; c < numChannels; ++c)
                     {
