@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the state-blob fuzzer with clang under AddressSanitizer and UndefinedBehaviorSanitizer in
-# a build folder of its own (only the shared code and the fuzzer), then runs it for the given
-# number of seconds (default 60). Seeds: the reference blobs in tests/fixtures, plus the blobs the
-# state tests write when their test program has been built in the normal build folder.
+# Builds the two state fuzzers with clang under AddressSanitizer and UndefinedBehaviorSanitizer in
+# a build folder of its own (only the shared code and the fuzzers), then runs each for the given
+# number of seconds (default 60): the plug-in's state reader alone, and the VST3 component as a
+# host restores a project, wrapper trailer included. Seeds: the reference blobs in tests/fixtures,
+# plus the blobs the state tests write when their test program has been built in the normal
+# build folder; the host fuzzer adds the wrapper's trailer to each.
 # A finding is written to the build folder as crash-* and fails the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +21,7 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DORNEX_BUILD_TESTS=OFF -DORNEX_BUILD_BENCH=OFF -DORNEX_BUILD_FUZZERS=ON
-cmake --build "$build_dir" -j "$(nproc)" --target ornex_state_fuzzer
+cmake --build "$build_dir" -j "$(nproc)" --target ornex_state_fuzzer ornex_host_state_fuzzer
 
 mkdir -p "$corpus"
 cp tests/fixtures/state-*.bin "$corpus"/
@@ -30,6 +32,14 @@ fi
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+host_corpus="$build_dir/host-state-corpus"
+mkdir -p "$host_corpus"
+cp "$corpus"/state-*.bin "$host_corpus"/
+
 cd "$build_dir"
-"./tests/fuzz/ornex_state_fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=20 -rss_limit_mb=4096 \
-    -print_final_stats=1 state-corpus
+fuzz() {
+    "./tests/fuzz/$1" -max_total_time="$seconds" -max_len=4096 -timeout=20 -rss_limit_mb=4096 \
+        -print_final_stats=1 "$2"
+}
+fuzz ornex_state_fuzzer state-corpus
+ORNEX_HOST_STATE_CORPUS="$PWD/host-state-corpus" fuzz ornex_host_state_fuzzer host-state-corpus

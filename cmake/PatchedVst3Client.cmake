@@ -1,0 +1,68 @@
+# JUCE's VST3 wrapper, which is compiled into ORNEX.so, trusts the length field of the
+# trailer it appends to the plug-in's state: a project with one damaged byte there made
+# it read outside the host's data and crash the host. The wrapper is mended at build time,
+# in one place: configure copies Debian's juce_audio_plugin_client module into the build
+# tree, applies juce-vst3-wrapper.patch (which must apply exactly, so a different JUCE
+# stops here instead of building an unmended plug-in), and the VST3 client is compiled
+# from that copy. Everything else of JUCE stays the system's.
+function(ornex_use_patched_vst3_client)
+    set(patch_file "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/juce-vst3-wrapper.patch")
+    set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${patch_file}")
+
+    get_target_property(modules_dir juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
+    set(original "${modules_dir}/juce_audio_plugin_client")
+    set(copy_root "${CMAKE_BINARY_DIR}/juce-patched")
+    set(copy "${copy_root}/juce_audio_plugin_client")
+
+    # Redone only when the patch or JUCE changes, so the client is not rebuilt at every configure.
+    file(SHA256 "${patch_file}" patch_hash)
+    file(SHA256 "${original}/VST3/juce_VST3_Wrapper.cpp" wrapper_hash)
+    set(stamp "${copy_root}/applied-${patch_hash}-${wrapper_hash}")
+
+    if(NOT EXISTS "${stamp}")
+        find_program(ORNEX_PATCH_PROGRAM patch)
+        if(NOT ORNEX_PATCH_PROGRAM)
+            message(FATAL_ERROR "ORNEX needs the 'patch' program to mend JUCE's VST3 wrapper (apt-get install patch).")
+        endif()
+
+        file(REMOVE_RECURSE "${copy_root}")
+        file(COPY "${original}" DESTINATION "${copy_root}")
+
+        # JUCE ships the file with CRLF line ends; the patch is written against LF.
+        file(READ "${copy}/VST3/juce_VST3_Wrapper.cpp" wrapper)
+        string(REPLACE "\r\n" "\n" wrapper "${wrapper}")
+        file(WRITE "${copy}/VST3/juce_VST3_Wrapper.cpp" "${wrapper}")
+
+        execute_process(
+            COMMAND "${ORNEX_PATCH_PROGRAM}" -p1 --batch --forward --fuzz=0 --no-backup-if-mismatch -i "${patch_file}"
+            WORKING_DIRECTORY "${copy}"
+            RESULT_VARIABLE result
+            OUTPUT_VARIABLE output
+            ERROR_VARIABLE output)
+        if(NOT result EQUAL 0)
+            file(REMOVE_RECURSE "${copy_root}")
+            message(FATAL_ERROR
+                "JUCE's VST3 wrapper (${original}/VST3/juce_VST3_Wrapper.cpp) differs from the text "
+                "cmake/juce-vst3-wrapper.patch mends, so the state-trailer check cannot be applied. "
+                "Look at the wrapper's setStateInformation and update the patch.\n${output}")
+        endif()
+        file(TOUCH "${stamp}")
+    endif()
+
+    get_target_property(sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
+    list(TRANSFORM sources REPLACE "^${original}/" "${copy}/" OUTPUT_VARIABLE patched_sources)
+    if(NOT "${copy}/juce_audio_plugin_client_VST3.cpp" IN_LIST patched_sources)
+        message(FATAL_ERROR "The VST3 client's sources (${sources}) do not come from ${original}: cannot build the mended wrapper.")
+    endif()
+    set_target_properties(juce_audio_plugin_client_VST3 PROPERTIES INTERFACE_SOURCES "${patched_sources}")
+    set_property(GLOBAL PROPERTY ORNEX_PATCHED_JUCE_MODULES "${copy_root}")
+endfunction()
+
+# Compiles the mended VST3 client into a target. The copy's folder comes first in the include
+# path, so the client's <juce_audio_plugin_client/...> includes and its relative ones name the
+# same files.
+function(ornex_link_patched_vst3_client target)
+    get_property(copy_root GLOBAL PROPERTY ORNEX_PATCHED_JUCE_MODULES)
+    target_link_libraries(${target} PRIVATE juce::juce_audio_plugin_client_VST3)
+    target_include_directories(${target} BEFORE PRIVATE "${copy_root}")
+endfunction()
