@@ -356,7 +356,7 @@ TEST_F (EditorRefresh, AHeldControlIsNotMovedByTheHostOthersFollowEvenDuringADra
         editor->timerCallback();
         const auto whileHeld = shown (*knob);
 
-        // A range slider's release writes its own range; the host's next value follows it.
+        // A range slider's release writes the range it shows, so the host sets its value again.
         press (*knob, false);
         playing.processor.setParameterById (row.parameter, row.value);
         editor->timerCallback();
@@ -366,7 +366,9 @@ TEST_F (EditorRefresh, AHeldControlIsNotMovedByTheHostOthersFollowEvenDuringADra
         EXPECT_EQ (whileHeld, row.heldAgainstTheHost ? held : released)
             << (row.heldAgainstTheHost ? "moved by the host while held" : "did not follow the host while held");
 
-        if (parent == nullptr)
+        if (parent != nullptr)
+            parent->addChildComponent (*knob);
+        else
             canvas.removeChildComponent (knob);
         knob->setBounds (bounds);
         knob->setVisible (wasVisible);
