@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "editor/KVAboutBox.h"
 #include "editor/KVUiSettings.h"
 #include "support/XScreen.h"
 
@@ -185,6 +186,37 @@ TEST_F (EditorFrame, OnlyALeftClickReleasedOnTheMakerLogoOpensTheMakersAddress)
 
     EXPECT_EQ (editor_test::findControl (*editor, "makerLogo")->getMouseCursor(),
                juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+}
+
+TEST_F (EditorFrame, AClickOnAboutOpensTheAboutBoxAndReturnClosesIt)
+{
+    if (!controls_test::hasDisplay())
+        GTEST_SKIP() << "needs a display for real mouse events and modal windows";
+
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    TestMouse mouse (*editor);
+    ASSERT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+
+    const auto about = centreOf (*editor, "aboutButton");
+    mouse.click (about, about, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+
+    juce::Component::SafePointer<juce::AlertWindow> box (
+        dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()));
+    ASSERT_NE (box.getComponent(), nullptr) << "ABOUT opened no modal box";
+    EXPECT_EQ (box->getName(), KVAboutBox::title);
+    EXPECT_TRUE (box->isShowing());
+    EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 1);
+
+    // Through Component, where keyPressed is public; the click and the deletion arrive as messages.
+    juce::Component& asComponent = *box;
+    EXPECT_TRUE (asComponent.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    for (int i = 0; i < 200 && box != nullptr; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    EXPECT_EQ (box.getComponent(), nullptr) << "the box is still open";
+    delete box.getComponent();
+    EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
 }
 
 TEST_F (EditorFrame, HoverHelpShowsWhileTheMouseIsOverTheWindow)

@@ -253,39 +253,125 @@ TEST_F (EditorRefresh, AHeldControlIsNotMovedByTheHostOthersFollowEvenDuringADra
     editor->addToDesktop (0);
     editor->setVisible (true);
     auto& peer = *editor->getPeer();
-    const auto press = [&] (const juce::String& id, bool down)
+    // A second apart, so that no two presses make a double-click.
+    auto time = juce::Time::currentTimeMillis();
+    const auto press = [&] (juce::Component& control, bool down)
     {
-        auto* control = editor_test::findControl (*editor, id);
-        const auto at = editor->getLocalArea (control, control->getLocalBounds()).toFloat().getCentre();
+        const auto at = editor->getLocalArea (&control, control.getLocalBounds()).toFloat().getCentre();
         peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
                                down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
-                               juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
+                               juce::MouseInputSource::defaultPressure, 0.0f, time += 1000);
     };
 
+    // Every continuous control the refresh sets, and whether it is left alone while held.
     struct Case
     {
-        const char* control;
-        const char* parameter;
+        juce::String control, parameter;
         float value;
         bool heldAgainstTheHost;
     };
-    for (const auto& row :
-         {Case{"vcaLpgBlendKnob", "vca_lpg_blend", 0.8f, true},
-          Case{"stepProbabilityKnobs[2]", "seq_probability3", 40.0f, true}, Case{"sh2SlewKnob", "sh2_slew", 0.7f, true},
-          Case{"cutoffKnob", "filter_cutoff", 900.0f, false}})
+    std::vector<Case> rows{
+        {"vco1TuneKnob", "vco1_tune", 7.0f, false},
+        {"vco1LevelKnob", "vco1_main", 0.3f, false},
+        {"vco1EgDecayKnob", "vco1_pitch_eg_decay", 0.5f, false},
+        {"vco1EgAmountKnob", "vco1_sub1_level", 0.2f, false},
+        {"reservedKnob", "vco1_sub2_div", 9.0f, false},
+        {"noiseLevelKnob", "vco1_sub2_level", 0.4f, false},
+        {"vco2TuneKnob", "vco2_tune", -5.0f, false},
+        {"vco2LevelKnob", "vco2_main", 0.8f, false},
+        {"vco2EgDecayKnob", "vco2_pitch_eg_decay", 0.4f, false},
+        {"vco2EgAmountKnob", "vco2_sub1_level", 0.9f, false},
+        {"hardSyncKnob", "vco2_sub2_div", 1.0f, false},
+        {"fmAmountKnob", "vco2_sub2_level", 0.6f, false},
+        {"cutoffKnob", "filter_cutoff", 900.0f, false},
+        {"resonanceKnob", "filter_resonance", 0.6f, false},
+        {"driveKnob", "filter_drive", 3.0f, false},
+        {"tubeGainKnob", "tube_gain", 0.5f, false},
+        {"vcfEgAmountKnob", "vcf_eg_amount", -0.4f, false},
+        {"vcfAttackKnob", "vcf_attack", 0.2f, false},
+        {"vcfDecayKnob", "vcf_decay", 1.5f, false},
+        {"vcaAttackKnob", "vca_attack", 0.3f, false},
+        {"vcaDecayKnob", "vca_decay", 2.0f, false},
+        {"vcaLpgBlendKnob", "vca_lpg_blend", 0.8f, true},
+        {"volumeKnob", "master_volume", 0.5f, false},
+        {"tempoKnob", "manual_tempo", 150.0f, false},
+        {"pitchRangeSlider", "seq_note_max", 30.0f, true},
+        {"velocityRangeSlider", "seq_velocity_max", 90.0f, true},
+        {"flamTimeKnob", "trig_flam_time", 50.0f, true},
+        {"flamLevelKnob", "trig_flam_level", 0.3f, true},
+        {"burstCountKnob", "trig_burst_count", 6.0f, false},
+        {"echoFeedbackKnob", "trig_echo_feedback", 0.8f, false},
+        {"sh1RateKnob", "sh_rate", 0.9f, true},
+        {"sh1SlewKnob", "sh_slew", 0.5f, true},
+        {"sh2RateKnob", "sh2_rate", 0.2f, true},
+        {"sh2SlewKnob", "sh2_slew", 0.7f, true},
+    };
+    for (int i = 0; i < 8; ++i)
+    {
+        const auto n = juce::String (i + 1), at = "[" + juce::String (i) + "]";
+        rows.push_back ({"pitchStepKnobs" + at, "seq1_step" + n, -0.5f, false});
+        rows.push_back ({"velocityStepKnobs" + at, "seq2_step" + n, -0.8f, false});
+        rows.push_back ({"stepProbabilityKnobs" + at, "seq_probability" + n, 40.0f, true});
+        rows.push_back ({"rhythmDivisionKnobs" + at, "rhythm" + n + "_division", 13.0f, false});
+        rows.push_back ({"patchAmountKnobs" + at, "patch" + n + "_amount", 0.6f, false});
+    }
+
+    // The refresh sets the tempo knob from the processor only while DAW sync is off.
+    playing.processor.setParameterById ("daw_sync", 0.0f);
+    editor->timerCallback();
+
+    // A control the panel does not show is put in the empty right of the header while its row
+    // runs, so the mouse can reach it.
+    auto& canvas = *editor_test::findControl (*editor, "aboutButton")->getParentComponent();
+    const juce::Rectangle<int> freeCell (1150, 0, 80, 80);
+
+    // A range slider's shown value is its maximum.
+    const auto shown = [] (juce::Slider& slider)
+    { return slider.isTwoValue() ? slider.getMaxValue() : slider.getValue(); };
+
+    for (const auto& row : rows)
     {
         SCOPED_TRACE (row.control);
-        auto& knob = find<juce::Slider> (row.control);
-        const auto before = knob.getValue();
+        auto* found = editor_test::findControl (*editor, row.control);
+        if (found == nullptr)
+            found = editor->findUnshownTriggerControl (row.control);
+        auto* knob = dynamic_cast<juce::Slider*> (found);
+        ASSERT_NE (knob, nullptr);
 
-        press (row.control, true);
+        auto* const parent = knob->getParentComponent();
+        const auto bounds = knob->getBounds();
+        const auto wasVisible = knob->isVisible();
+        if (!knob->isShowing())
+        {
+            canvas.addAndMakeVisible (*knob);
+            knob->setBounds (freeCell);
+        }
+        ASSERT_TRUE (knob->isShowing());
+
+        // The press itself may move a linear slider; what it shows once held is what must stay.
+        press (*knob, true);
+        ASSERT_TRUE (knob->isMouseButtonDown());
+        const auto held = shown (*knob);
         playing.processor.setParameterById (row.parameter, row.value);
-        editor->refreshControlsFromProcessor();
-        EXPECT_EQ (knob.getValue(), row.heldAgainstTheHost ? before : (double)row.value);
+        editor->timerCallback();
+        const auto whileHeld = shown (*knob);
 
-        press (row.control, false);
-        editor->refreshControlsFromProcessor();
-        EXPECT_NEAR (knob.getValue(), row.value, 1e-6);
+        // A range slider's release writes the range it shows, so the host sets its value again.
+        press (*knob, false);
+        playing.processor.setParameterById (row.parameter, row.value);
+        editor->timerCallback();
+        const auto released = shown (*knob);
+
+        EXPECT_NE (released, held) << "the host's value shows once the control is released";
+        EXPECT_EQ (whileHeld, row.heldAgainstTheHost ? held : released)
+            << (row.heldAgainstTheHost ? "moved by the host while held" : "did not follow the host while held");
+
+        if (parent != nullptr)
+            parent->addChildComponent (*knob);
+        else
+            canvas.removeChildComponent (knob);
+        knob->setBounds (bounds);
+        knob->setVisible (wasVisible);
     }
 }
 

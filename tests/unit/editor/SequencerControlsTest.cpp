@@ -180,6 +180,12 @@ juce::Point<float> pointOf (juce::Slider& slider, double value)
 
 constexpr double pastTheTop = 1000.0;
 
+// A thumb taken at one value and moved to another.
+struct Drag
+{
+    double from, to;
+};
+
 class SequencerControls : public testing::Test
 {
 protected:
@@ -425,10 +431,6 @@ TEST_F (SequencerControls, ADragsLastMoveArrivingAfterTheReleaseWritesNothingMor
 
 TEST_F (SequencerControls, RangeSliderReleaseKeepsTheEndsOneApart)
 {
-    struct Drag
-    {
-        double from, to;
-    };
     const struct
     {
         const char* action;
@@ -574,6 +576,81 @@ TEST_F (SequencerControls, RandomDrawsEachStepInTheProcessorsRangeAndSendsOnlyTh
                 EXPECT_EQ (processor.getSnapshot().getSeq2StepVelocity (i), drawn[step]) << "step " << i + 1;
             }
         }
+    }
+}
+
+TEST_F (SequencerControls, RandomWhileARangeThumbIsHeldUsesTheLastReleasedRange)
+{
+    const struct
+    {
+        const char* slider;
+        const char* button;
+        const char* knobs;
+        double unitsPerValue;
+        Drag released, held; // the first is dragged and released, the second dragged and still held
+    } rows[] = {
+        {"pitchRangeSlider", "randomPitchButton", "pitchStepKnobs", 60.0, {12, 4}, {-12, 0}},
+        {"velocityRangeSlider", "randomVelocityButton", "velocityStepKnobs", 1.0, {1, 40}, {127, 60}},
+    };
+    constexpr juce::int64 seed = 11;
+
+    // What eight draws of a generator of the seed give in a range.
+    const auto drawsIn = [] (int lowest, int highest)
+    {
+        juce::Random reference (seed);
+        const KVStepRandomizer::ScopedGenerator generator (reference);
+        return KVStepRandomizer::drawSteps (lowest, highest);
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.slider);
+        Panel panel;
+        WindowMouse mouse (*panel.editor);
+        auto& slider = panel.find<juce::Slider> (row.slider);
+        const auto& snapshot = panel.processor.getSnapshot();
+        const auto releasedRange = [&]
+        {
+            return row.unitsPerValue > 1.0 ? std::pair{snapshot.getSeqNoteMin(), snapshot.getSeqNoteMax()}
+                                           : std::pair{snapshot.getSeqVelocityMin(), snapshot.getSeqVelocityMax()};
+        };
+        const auto pressRandom = [&]
+        {
+            juce::Random seeded (seed);
+            const KVStepRandomizer::ScopedGenerator generator (seeded);
+            click (panel.find<juce::Button> (row.button));
+            std::array<int, 8> steps{};
+            for (int i = 0; i < 8; ++i)
+                steps[(size_t)i] = juce::roundToInt (panel.knob (row.knobs, i).getValue() * row.unitsPerValue);
+            return steps;
+        };
+
+        mouse.press (slider, pointOf (slider, row.released.from));
+        mouse.drag (slider, pointOf (slider, row.released.to));
+        mouse.release (slider, pointOf (slider, row.released.to));
+        dispatchMessages();
+        panel.editor->refreshControlsFromProcessor();
+        const auto [lowest, highest] = releasedRange();
+
+        mouse.press (slider, pointOf (slider, row.held.from));
+        mouse.drag (slider, pointOf (slider, row.held.to));
+        dispatchMessages();
+        ASSERT_TRUE (slider.isMouseButtonDown());
+        const auto draggedLowest = juce::roundToInt (slider.getMinValue());
+        const auto draggedHighest = juce::roundToInt (slider.getMaxValue());
+        ASSERT_NE (drawsIn (draggedLowest, draggedHighest), drawsIn (lowest, highest))
+            << "the dragged range " << draggedLowest << ".." << draggedHighest << " must draw other steps than "
+            << lowest << ".." << highest;
+
+        EXPECT_EQ (pressRandom(), drawsIn (lowest, highest))
+            << "drawn from " << lowest << ".." << highest << ", not from the dragged " << draggedLowest << ".."
+            << draggedHighest;
+
+        // Released, the dragged range is the one RANDOM uses.
+        mouse.release (slider, pointOf (slider, row.held.to));
+        dispatchMessages();
+        EXPECT_EQ (releasedRange(), std::pair (draggedLowest, draggedHighest));
+        EXPECT_EQ (pressRandom(), drawsIn (draggedLowest, draggedHighest));
     }
 }
 
