@@ -1,7 +1,7 @@
 // Saves, deletes and copies that fail for real: a file standing where the preset folder
-// belongs, a full disk and a read-only one. As root, permissions cannot make a file
-// unwritable, so the full and read-only disks are small mounts; where the machine allows
-// no mounts those tests are skipped with the reason.
+// belongs, a full disk, a read-only one and a file-size limit that cuts writes short. As
+// root, permissions cannot make a file unwritable, so the full and read-only disks are
+// small mounts; where the machine allows no mounts those tests are skipped with the reason.
 
 #include "PresetTestSupport.h"
 #include "presets/KVUserPresetFolder.h"
@@ -22,6 +22,11 @@ void expectFolderHolds (const juce::File& folder, juce::StringArray names)
 {
     names.sort (false);
     EXPECT_EQ (treeOf (folder), names);
+}
+
+juce::String describe (const KVPresetResult& result)
+{
+    return juce::String ((int)result.outcome) + " " + result.message.text;
 }
 } // namespace
 
@@ -116,7 +121,9 @@ TEST (PresetFailures, OnAReadOnlyDiskPresetsLoadButSavesAndDeletesFailAndSaySo)
     expectFolderHolds (home.presetFolder(), {".ornex_presets_migrated_v1", "Kick.kvornexpreset"});
 }
 
-TEST (PresetFailures, ACopyThatFailsLeavesNoMarkerAndTheNextRunFinishesTheJob)
+// What was copied is marked done at once, so a copy the user deletes stays deleted; the copy
+// that did not fit is tried once more, and only it.
+TEST (PresetFailures, ACopyThatDidNotFitIsRetriedOnceAndADeletedCopyStaysDeleted)
 {
     ScopedPresetHome home;
     const auto legacy = home.documents().getChildFile ("Korveline/ZOKT/Presets");
@@ -129,11 +136,62 @@ TEST (PresetFailures, ACopyThatFailsLeavesNoMarkerAndTheNextRunFinishesTheJob)
         GTEST_SKIP() << "no tmpfs for a full disk: " << whyNot;
 
     getUserPresetFolder();
-    expectFolderHolds (home.presetFolder(), {"Small.kvornexpreset"});
+    expectFolderHolds (home.presetFolder(), {".ornex_presets_migrated_v1", "Small.kvornexpreset"});
+    EXPECT_EQ (home.presetFolder().getChildFile ("Small.kvornexpreset").loadFileAsString(), "small");
 
+    ASSERT_TRUE (home.presetFolder().getChildFile ("Small.kvornexpreset").deleteFile());
     ASSERT_TRUE (disk->resize (1024));
     getUserPresetFolder();
-    expectFolderHolds (home.presetFolder(), {".ornex_presets_migrated_v1", "Big.kvornexpreset", "Small.kvornexpreset"});
+    expectFolderHolds (home.presetFolder(), {".ornex_presets_migrated_v1", "Big.kvornexpreset"});
     EXPECT_EQ (bytesOf (home.presetFolder().getChildFile ("Big.kvornexpreset")).getSize(), 40u * 1024u);
-    EXPECT_EQ (home.presetFolder().getChildFile ("Small.kvornexpreset").loadFileAsString(), "small");
+
+    getUserPresetFolder();
+    expectFolderHolds (home.presetFolder(), {".ornex_presets_migrated_v1", "Big.kvornexpreset"});
+}
+
+// A quota or a network folder: writes beyond the limit are cut short and then fail.
+TEST (PresetFailures, UnderAFileSizeLimitNoSaveIsCutShort)
+{
+    ScopedPresetHome home;
+    KVQuorbelAudioProcessor processor;
+    processor.setParameterById ("filter_cutoff", 500.0f);
+    KVUserPresetStore store (processor);
+    ASSERT_EQ (store.saveAs ("Good").outcome, Outcome::done);
+    const auto good = home.presetFolder().getChildFile ("Good.kvornexpreset");
+    const auto goodBytes = bytesOf (good);
+    processor.setParameterById ("filter_cutoff", 900.0f);
+
+    const auto answer = runUnderFileSizeLimit (goodBytes.getSize() / 2,
+                                               [&]
+                                               {
+                                                   const auto save = store.save();
+                                                   const auto saveAs = store.saveAs ("New");
+                                                   return describe (save) + "\n" + describe (saveAs) + "\n" +
+                                                          processor.getCurrentPresetName();
+                                               });
+
+    const auto failed = juce::String ((int)Outcome::saveFailed) + " ";
+    EXPECT_EQ (answer, failed + couldNotSave (good) + "\n" + failed +
+                           couldNotSave (home.presetFolder().getChildFile ("New.kvornexpreset")) + "\nGood");
+    EXPECT_EQ (bytesOf (good), goodBytes);
+    expectFolderHolds (home.presetFolder(), {".ornex_presets_migrated_v1", "Good.kvornexpreset"});
+}
+
+TEST (PresetFailures, UnderAFileSizeLimitALegacyCopyIsNeitherCutShortNorMarkedDone)
+{
+    ScopedPresetHome home;
+    const auto legacy = home.documents().getChildFile ("Korveline/ZOKT/Presets/Kick.kvmoxpreset");
+    const auto blob = presetBlob (500.0f, "Kick");
+    makeEntry (legacy, EntryKind::file, blob);
+
+    const auto answer =
+        runUnderFileSizeLimit (blob.getSize() / 2, [] { return getUserPresetFolder().getFullPathName(); });
+    EXPECT_EQ (answer, home.presetFolder().getFullPathName());
+    expectFolderHolds (home.presetFolder(), {});
+
+    // This process has not run the migration yet: without the limit it copies the file whole.
+    getUserPresetFolder();
+    expectFolderHolds (home.presetFolder(), {".ornex_presets_migrated_v1", "Kick.kvornexpreset"});
+    EXPECT_EQ (bytesOf (home.presetFolder().getChildFile ("Kick.kvornexpreset")), blob);
+    EXPECT_EQ (bytesOf (legacy), blob);
 }
