@@ -24,6 +24,26 @@ void expectFolderHolds (const juce::File& folder, juce::StringArray names)
     EXPECT_EQ (treeOf (folder), names);
 }
 
+// A store whose folder holds the preset Kick, saved with the filter cutoff at 500; the
+// sound then changes to 900, so a SAVE would write other bytes.
+struct SavedKick
+{
+    explicit SavedKick (const ScopedPresetHome& home)
+        : file (home.presetFolder().getChildFile ("Kick.kvornexpreset"))
+    {
+        processor.setParameterById ("filter_cutoff", 500.0f);
+        saved = store.saveAs ("Kick").outcome == Outcome::done;
+        oldBytes = bytesOf (file);
+        processor.setParameterById ("filter_cutoff", 900.0f);
+    }
+
+    KVQuorbelAudioProcessor processor;
+    KVUserPresetStore store{processor};
+    juce::File file;
+    juce::MemoryBlock oldBytes;
+    bool saved = false;
+};
+
 juce::String describe (const KVPresetResult& result)
 {
     return juce::String ((int)result.outcome) + " " + result.message.text;
@@ -60,33 +80,27 @@ TEST (PresetFailures, OnAFullDiskASaveFailsAndTheOldPresetKeepsItsBytes)
     if (disk == nullptr)
         GTEST_SKIP() << "no tmpfs for a full disk: " << whyNot;
 
-    KVQuorbelAudioProcessor processor;
-    processor.setParameterById ("filter_cutoff", 500.0f);
-    KVUserPresetStore store (processor);
-    ASSERT_EQ (store.saveAs ("Kick").outcome, Outcome::done);
-    const auto kick = home.presetFolder().getChildFile ("Kick.kvornexpreset");
-    const auto oldBytes = bytesOf (kick);
-
+    SavedKick kick (home);
+    ASSERT_TRUE (kick.saved);
     disk->fill();
-    processor.setParameterById ("filter_cutoff", 900.0f);
 
-    const auto overwrite = store.save();
+    const auto overwrite = kick.store.save();
     EXPECT_EQ (overwrite.outcome, Outcome::saveFailed);
-    EXPECT_EQ (overwrite.message.text, couldNotSave (kick));
-    EXPECT_EQ (bytesOf (kick), oldBytes);
+    EXPECT_EQ (overwrite.message.text, couldNotSave (kick.file));
+    EXPECT_EQ (bytesOf (kick.file), kick.oldBytes);
 
-    const auto saveAs = store.saveAs ("Snare");
+    const auto saveAs = kick.store.saveAs ("Snare");
     EXPECT_EQ (saveAs.outcome, Outcome::saveFailed);
     EXPECT_EQ (saveAs.message.text, couldNotSave (home.presetFolder().getChildFile ("Snare.kvornexpreset")));
-    EXPECT_EQ (processor.getCurrentPresetName(), "Kick") << "the previous name is back";
-    EXPECT_EQ (store.getSelectedIndex(), 0);
+    EXPECT_EQ (kick.processor.getCurrentPresetName(), "Kick") << "the previous name is back";
+    EXPECT_EQ (kick.store.getSelectedIndex(), 0);
 
     expectFolderHolds (home.presetFolder(), {".ornex_presets_migrated_v1", "Kick.kvornexpreset", "filler"});
 
     // With room again, the same SAVE goes through.
     ASSERT_TRUE (disk->resize (1024));
-    EXPECT_EQ (store.save().outcome, Outcome::done);
-    EXPECT_EQ (cutoffIn (bytesOf (kick)), 900.0f);
+    EXPECT_EQ (kick.store.save().outcome, Outcome::done);
+    EXPECT_EQ (cutoffIn (bytesOf (kick.file)), 900.0f);
 }
 
 TEST (PresetFailures, OnAReadOnlyDiskPresetsLoadButSavesAndDeletesFailAndSaySo)
@@ -153,28 +167,23 @@ TEST (PresetFailures, ACopyThatDidNotFitIsRetriedOnceAndADeletedCopyStaysDeleted
 TEST (PresetFailures, UnderAFileSizeLimitNoSaveIsCutShort)
 {
     ScopedPresetHome home;
-    KVQuorbelAudioProcessor processor;
-    processor.setParameterById ("filter_cutoff", 500.0f);
-    KVUserPresetStore store (processor);
-    ASSERT_EQ (store.saveAs ("Good").outcome, Outcome::done);
-    const auto good = home.presetFolder().getChildFile ("Good.kvornexpreset");
-    const auto goodBytes = bytesOf (good);
-    processor.setParameterById ("filter_cutoff", 900.0f);
+    SavedKick kick (home);
+    ASSERT_TRUE (kick.saved);
 
-    const auto answer = runUnderFileSizeLimit (goodBytes.getSize() / 2,
+    const auto answer = runUnderFileSizeLimit (kick.oldBytes.getSize() / 2,
                                                [&]
                                                {
-                                                   const auto save = store.save();
-                                                   const auto saveAs = store.saveAs ("New");
+                                                   const auto save = kick.store.save();
+                                                   const auto saveAs = kick.store.saveAs ("New");
                                                    return describe (save) + "\n" + describe (saveAs) + "\n" +
-                                                          processor.getCurrentPresetName();
+                                                          kick.processor.getCurrentPresetName();
                                                });
 
     const auto failed = juce::String ((int)Outcome::saveFailed) + " ";
-    EXPECT_EQ (answer, failed + couldNotSave (good) + "\n" + failed +
-                           couldNotSave (home.presetFolder().getChildFile ("New.kvornexpreset")) + "\nGood");
-    EXPECT_EQ (bytesOf (good), goodBytes);
-    expectFolderHolds (home.presetFolder(), {".ornex_presets_migrated_v1", "Good.kvornexpreset"});
+    EXPECT_EQ (answer, failed + couldNotSave (kick.file) + "\n" + failed +
+                           couldNotSave (home.presetFolder().getChildFile ("New.kvornexpreset")) + "\nKick");
+    EXPECT_EQ (bytesOf (kick.file), kick.oldBytes);
+    expectFolderHolds (home.presetFolder(), {".ornex_presets_migrated_v1", "Kick.kvornexpreset"});
 }
 
 TEST (PresetFailures, UnderAFileSizeLimitALegacyCopyIsNeitherCutShortNorMarkedDone)
