@@ -90,6 +90,7 @@ struct MigrationSession
 {
     juce::File folder;
     bool hasRun = false;
+    bool copiedAny = false;
     bool retried = false;
     bool wroteMarker = false; // its removal asks for a new run
     juce::Array<juce::File> refused;
@@ -98,9 +99,10 @@ struct MigrationSession
 void finishRun (MigrationSession& session, const CopyRun& run, const juce::File& marker)
 {
     session.hasRun = true;
+    session.copiedAny = session.copiedAny || run.copiedAny;
     session.refused = session.retried ? juce::Array<juce::File>() : run.refused;
 
-    if (KVRegularFiles::kindOf (marker) != Kind::nothing || (!run.copiedAny && !run.refused.isEmpty()))
+    if (KVRegularFiles::kindOf (marker) != Kind::nothing || (!session.copiedAny && !run.refused.isEmpty()))
         return;
     // A folder or anything else standing under the marker's name stays; the migration then
     // runs again in a later session, finding its copies in place.
@@ -111,6 +113,7 @@ void finishRun (MigrationSession& session, const CopyRun& run, const juce::File&
 
 void migrate (const juce::File& folder)
 {
+    // The session belongs to the process: every instance of the plug-in in it shares it.
     static std::mutex lock;
     static MigrationSession session;
     const std::lock_guard<std::mutex> guard (lock);
