@@ -1,7 +1,15 @@
 #include "platform/KVRegularFiles.h"
 
-#if !JUCE_WINDOWS
+#include <atomic>
+#include <cstring>
+#include <utility>
+
+#if JUCE_WINDOWS
+#include <windows.h>
+#else
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +19,9 @@ namespace KVRegularFiles
 {
 namespace
 {
+constexpr const char* temporaryPrefix = ".ornex-";
+constexpr const char* temporarySuffix = ".tmp";
+
 #if !JUCE_WINDOWS
 struct ScopedDescriptor
 {
@@ -29,23 +40,25 @@ const char* pathOf (const juce::File& file)
 #endif
 
 // Hidden and without the target's extension, so a folder listing never takes the file
-// for one of its entries while the write is under way.
+// for one of its entries while the write is under way. Two writers (threads or hosts) get
+// different names; a clash is still caught by the exclusive create.
 juce::File temporaryFileBeside (const juce::File& target)
 {
-    const auto name = ".ornex-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".tmp";
+    static std::atomic<juce::uint32> counter{0};
+    const auto name = juce::String (temporaryPrefix) +
+                      juce::String::toHexString ((juce::int64)juce::Time::getHighResolutionTicks()) +
+                      juce::String::toHexString (counter.fetch_add (1)) +
+                      juce::String::toHexString (juce::Random().nextInt64()) + temporarySuffix;
     return target.getParentDirectory().getChildFile (name);
 }
 
-// A full disk or a failing device may only show when the data leaves the cache.
-bool flushToDisk (const juce::File& file)
+bool isTemporaryFileName (const juce::String& name)
 {
-#if JUCE_WINDOWS
-    juce::ignoreUnused (file);
-    return true;
-#else
-    const ScopedDescriptor descriptor{::open (pathOf (file), O_RDONLY | O_CLOEXEC)};
-    return descriptor.fd >= 0 && ::fsync (descriptor.fd) == 0;
-#endif
+    if (!name.startsWith (temporaryPrefix) || !name.endsWith (temporarySuffix))
+        return false;
+    const auto middle =
+        name.substring ((int)std::strlen (temporaryPrefix), name.length() - (int)std::strlen (temporarySuffix));
+    return middle.isNotEmpty() && middle.containsOnly ("0123456789abcdef");
 }
 } // namespace
 
@@ -147,33 +160,208 @@ ReadResult read (const juce::File& file, size_t maxBytes)
 #endif
 }
 
-bool write (const juce::File& target, const void* data, size_t numBytes)
+#if JUCE_WINDOWS
+namespace
 {
-    const auto kind = kindOf (target);
-    if (kind != Kind::nothing && kind != Kind::regularFile)
-        return false;
-    if (!target.getParentDirectory().isDirectory())
-        return false;
-
-    const auto temporaryFile = temporaryFileBeside (target);
-
-    // Deletes the temporary file when it goes, unless the rename below has taken it.
-    const juce::TemporaryFile temporary (target, temporaryFile);
+WriteResult writeTemporary (const juce::File& temporaryFile, const void* data, size_t numBytes)
+{
     {
         juce::FileOutputStream out (temporaryFile);
         if (!out.openedOk())
-            return false;
+            return WriteResult::failed;
         if (numBytes > 0 && !out.write (data, numBytes))
-            return false;
+            return WriteResult::failed;
         out.flush();
         if (out.getStatus().failed())
+            return WriteResult::failed;
+    }
+    // The stream does not notice a write cut short; the size on the disk does.
+    return temporaryFile.getSize() == (juce::int64)numBytes ? WriteResult::written : WriteResult::failed;
+}
+
+WriteResult publish (const juce::File& temporaryFile, const juce::File& target, IfTaken ifTaken)
+{
+    if (ifTaken == IfTaken::replace)
+        return temporaryFile.replaceFileIn (target) ? WriteResult::written : WriteResult::failed;
+
+    // Without MOVEFILE_REPLACE_EXISTING the move fails when the name is taken.
+    if (::MoveFileExW (temporaryFile.getFullPathName().toWideCharPointer(),
+                       target.getFullPathName().toWideCharPointer(), MOVEFILE_WRITE_THROUGH))
+        return WriteResult::written;
+    const auto error = ::GetLastError();
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? WriteResult::nameTaken : WriteResult::failed;
+}
+} // namespace
+
+WriteResult write (const juce::File& target, const void* data, size_t numBytes, IfTaken ifTaken)
+{
+    const auto kind = kindOf (target);
+    if (kind != Kind::nothing && ifTaken == IfTaken::refuse)
+        return WriteResult::nameTaken;
+    if (kind != Kind::nothing && kind != Kind::regularFile)
+        return WriteResult::failed;
+    if (!target.getParentDirectory().isDirectory())
+        return WriteResult::failed;
+
+    const auto temporaryFile = temporaryFileBeside (target);
+    const juce::TemporaryFile temporary (target, temporaryFile); // deleted unless published
+    const auto result = writeTemporary (temporaryFile, data, numBytes);
+    return result == WriteResult::written ? publish (temporaryFile, target, ifTaken) : result;
+}
+#else
+namespace
+{
+// Creates the temporary file exclusively (never opening one that another writer made).
+int createTemporary (const juce::File& target, mode_t mode, juce::File& temporaryFile)
+{
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        temporaryFile = temporaryFileBeside (target);
+        const auto fd = ::open (pathOf (temporaryFile), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Every byte, counted: a file-size limit or a quota cuts a write short without an error,
+// and only the next write fails. The size the file has then is checked as well.
+bool writeAll (int fd, const void* data, size_t numBytes)
+{
+    const auto* bytes = static_cast<const char*> (data);
+    for (size_t done = 0; done < numBytes;)
+    {
+        const auto count = ::write (fd, bytes + done, numBytes - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
             return false;
+        done += (size_t)count;
     }
 
-    if (!flushToDisk (temporaryFile))
-        return false;
+    struct stat info;
+    return ::fstat (fd, &info) == 0 && (juce::uint64)info.st_size == (juce::uint64)numBytes;
+}
+
+// The owner first: changing it may clear mode bits. Only root may give a file away, so
+// elsewhere the replacement stays the writer's own (with the old group where the writer is
+// in it). A file system without permissions (FAT) refuses it all, which costs nothing there.
+bool takeOwnerAndPermissions (int fd, const struct stat& replaced)
+{
+    const bool owner =
+        ::fchown (fd, replaced.st_uid, replaced.st_gid) == 0 || ::fchown (fd, (uid_t)-1, replaced.st_gid) == 0;
+    return ::fchmod (fd, replaced.st_mode & 0777) == 0 && owner;
+}
+
+WriteResult renamed (const juce::File& temporaryFile, const juce::File& target)
+{
+    return ::rename (pathOf (temporaryFile), pathOf (target)) == 0 ? WriteResult::written : WriteResult::failed;
+}
+
+// A rename would replace a file that another writer published meanwhile; these calls
+// publish only under a free name. File systems differ in which of them they support.
+WriteResult publishUnderFreeName (const juce::File& temporaryFile, const juce::File& target)
+{
+    const auto from = pathOf (temporaryFile), to = pathOf (target);
+
+    if (::renameat2 (AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return WriteResult::written;
+    if (errno == EEXIST)
+        return WriteResult::nameTaken;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return WriteResult::failed;
+
+    if (::link (from, to) == 0)
+    {
+        ::unlink (from);
+        return WriteResult::written;
+    }
+    if (errno == EEXIST)
+        return WriteResult::nameTaken;
+    if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
+        return WriteResult::failed;
+
+    // Neither: claim the name with an exclusive create, then rename over the claim.
+    {
+        const ScopedDescriptor claim{::open (to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
+        if (claim.fd < 0)
+            return errno == EEXIST ? WriteResult::nameTaken : WriteResult::failed;
+    }
+    if (renamed (temporaryFile, target) == WriteResult::written)
+        return WriteResult::written;
+    ::unlink (to);
+    return WriteResult::failed;
+}
+
+// The bytes, then the old file's owner and permissions, then the disk: a full disk or a
+// failing device may only show when the data leaves the cache, and some file systems
+// report a failed write-back only when the file is closed.
+bool writeTemporary (ScopedDescriptor& descriptor, const void* data, size_t numBytes, const struct stat* replaced)
+{
+    bool ok = writeAll (descriptor.fd, data, numBytes);
+    if (ok && replaced != nullptr)
+        takeOwnerAndPermissions (descriptor.fd, *replaced);
+    ok = ok && ::fsync (descriptor.fd) == 0;
+
+    const auto fd = std::exchange (descriptor.fd, -1);
+    return ::close (fd) == 0 && ok;
+}
+} // namespace
+
+WriteResult write (const juce::File& target, const void* data, size_t numBytes, IfTaken ifTaken)
+{
+    if (target.getFullPathName().isEmpty() || !target.getParentDirectory().isDirectory())
+        return WriteResult::failed;
+
+    struct stat replaced;
+    const bool replacing = ::lstat (pathOf (target), &replaced) == 0;
+    if (replacing && ifTaken == IfTaken::refuse)
+        return WriteResult::nameTaken;
+    if (replacing && !S_ISREG (replaced.st_mode))
+        return WriteResult::failed;
+    if (!replacing && errno != ENOENT)
+        return WriteResult::failed;
+
+    // A replacement stays private until it has the old file's permissions.
+    juce::File temporaryFile;
+    ScopedDescriptor descriptor{createTemporary (target, replacing ? 0600 : 0644, temporaryFile)};
+    if (descriptor.fd < 0)
+        return WriteResult::failed;
 
     // One rename: the target is either the old file or the new one, never a part of either.
-    return temporaryFile.replaceFileIn (target);
+    auto result = WriteResult::failed;
+    if (writeTemporary (descriptor, data, numBytes, replacing ? &replaced : nullptr))
+        result =
+            ifTaken == IfTaken::refuse ? publishUnderFreeName (temporaryFile, target) : renamed (temporaryFile, target);
+
+    if (result != WriteResult::written)
+        ::unlink (pathOf (temporaryFile));
+    return result;
+}
+#endif
+
+void removeStaleTemporaryFiles (const juce::File& folder, juce::RelativeTime minimumAge)
+{
+    if (!folder.isDirectory())
+        return;
+
+    const auto pattern = juce::String (temporaryPrefix) + "*" + temporarySuffix;
+    for (const auto& file :
+         folder.findChildFiles (juce::File::findFiles, false, pattern, juce::File::FollowSymlinks::no))
+    {
+        // The wildcard ignores letter case; our names do not.
+        if (!isTemporaryFileName (file.getFileName()))
+            continue;
+#if JUCE_WINDOWS
+        if (kindOf (file) == Kind::regularFile &&
+            file.getLastModificationTime() <= juce::Time::getCurrentTime() - minimumAge)
+            file.deleteFile();
+#else
+        struct stat info;
+        if (::lstat (pathOf (file), &info) == 0 && S_ISREG (info.st_mode) &&
+            (double)(std::time (nullptr) - info.st_mtime) >= minimumAge.inSeconds())
+            ::unlink (pathOf (file));
+#endif
+    }
 }
 } // namespace KVRegularFiles

@@ -74,5 +74,9 @@ juce::String sanitisePresetName (const juce::String& name)
     if (mapped.startsWithChar ('.') || mapped.startsWithChar ('~'))
         mapped = "_" + mapped.substring (1);
 
-    return withoutTrailingDotsAndSpaces (cutToLimits (withoutDeviceName (mapped)));
+    // The device rule looks at what the cut leaves ("CON" and 77 spaces then "x" is cut to
+    // "CON"); the "_" it adds may take the name past the limit, and cutting that again
+    // leaves the device part as it is.
+    const auto cut = withoutTrailingDotsAndSpaces (cutToLimits (mapped));
+    return withoutTrailingDotsAndSpaces (cutToLimits (withoutDeviceName (cut)));
 }

@@ -22,8 +22,8 @@ inline constexpr int maxPresetNameCharacters = 80;
 inline constexpr int maxPresetNameBytes = 255 - (int)std::char_traits<char>::length (userPresetFileExtension);
 
 // Trims white space; maps the characters < > : " / \ | ? *, control characters, a leading
-// "." (a hidden file) or "~" (the home folder to some file APIs) to "_", and a device name
-// such as CON or LPT1 before any dot to that name plus "_"; removes dots and spaces at the
-// end; and cuts to the limits above at a character boundary, removing dots and spaces that
-// the cut leaves at the end. An empty result means there is no usable name.
+// "." (a hidden file) or "~" (the home folder to some file APIs) to "_"; removes dots and
+// spaces at the end; cuts to the limits above at a character boundary, removing dots and
+// spaces that the cut leaves at the end; and then turns a device name such as CON or LPT1
+// before any dot into that name plus "_". An empty result means there is no usable name.
 juce::String sanitisePresetName (const juce::String& name);

@@ -48,6 +48,8 @@ std::vector<KVUserPresetFile> KVUserPresetFile::listIn (const juce::File& folder
     if (!folder.isDirectory())
         return presets;
 
+    KVRegularFiles::removeStaleTemporaryFiles (folder, juce::RelativeTime::minutes (1));
+
     // The wildcard matches the extension in any letter case.
     const auto found =
         folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false,
@@ -81,9 +83,12 @@ KVRegularFiles::ReadResult KVUserPresetFile::read() const
     return KVRegularFiles::read (file, maxBytes);
 }
 
-bool KVUserPresetFile::write (const juce::MemoryBlock& blob) const
+KVRegularFiles::WriteResult KVUserPresetFile::write (const juce::MemoryBlock& blob,
+                                                     KVRegularFiles::IfTaken ifTaken) const
 {
-    return liesDirectlyInFolder() && KVRegularFiles::write (file, blob.getData(), blob.getSize());
+    if (!liesDirectlyInFolder())
+        return KVRegularFiles::WriteResult::failed;
+    return KVRegularFiles::write (file, blob.getData(), blob.getSize(), ifTaken);
 }
 
 bool KVUserPresetFile::remove() const

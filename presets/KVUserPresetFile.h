@@ -24,7 +24,8 @@ public:
 
     // The presets in folder: regular files (no links, FIFOs or folders) that are not
     // hidden, sorted by file name without regard to case (then with it, so names that
-    // differ only in case keep one order).
+    // differ only in case keep one order). Temporary files that saves which never finished
+    // left in the folder go at the same time, once they are a minute old.
     static std::vector<KVUserPresetFile> listIn (const juce::File& folder);
 
     const juce::String& getName() const noexcept { return name; }
@@ -32,7 +33,7 @@ public:
     const juce::File& getFolder() const noexcept { return folder; }
 
     KVRegularFiles::ReadResult read() const;
-    bool write (const juce::MemoryBlock& blob) const;
+    KVRegularFiles::WriteResult write (const juce::MemoryBlock& blob, KVRegularFiles::IfTaken ifTaken) const;
     bool remove() const;
 
     bool operator== (const KVUserPresetFile& other) const { return file == other.file && name == other.name; }

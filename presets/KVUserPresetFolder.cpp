@@ -4,6 +4,7 @@
 #include "presets/KVUserPresetFile.h"
 
 #include <cstring>
+#include <mutex>
 
 using KVRegularFiles::Kind;
 
@@ -29,14 +30,43 @@ juce::Array<juce::File> getLegacyFolders()
 
 namespace
 {
-// True when every legacy preset is in the folder now: copied by this call or an earlier
-// one, or standing aside for a preset that already had its name. Files that can never be
-// presets (links, FIFOs, hidden or oversized files, names too long once renamed) are
-// passed over for good; a copy that failed leaves the migration to be tried again.
-bool copyLegacyPresets (const juce::File& folder)
-{
-    bool complete = true;
+using KVRegularFiles::IfTaken;
+using KVRegularFiles::WriteResult;
 
+struct CopyRun
+{
+    bool copiedAny = false;
+    juce::Array<juce::File> refused; // legacy files whose copy the preset folder did not take
+};
+
+// A legacy file that can never be a preset (a link, FIFO, hidden or oversized file, a name
+// too long once renamed) or that cannot be read is passed over: it stays where it is, and
+// no later run would read it any better. A copy the preset folder refuses (not writable,
+// full, a file-size limit) is listed for a retry. A name taken, even meanwhile, is skipped.
+void copyLegacyPreset (const juce::File& legacyFile, const juce::File& folder, CopyRun& run)
+{
+    const auto fileName = legacyFile.getFileName();
+    if (fileName.startsWithChar ('.') || KVRegularFiles::kindOf (legacyFile) != Kind::regularFile)
+        return;
+
+    const auto target = KVUserPresetFile::named (folder, presetStem (fileName));
+    if (!target.has_value() || KVRegularFiles::kindOf (target->getFile()) != Kind::nothing)
+        return;
+
+    const auto legacy = KVRegularFiles::read (legacyFile, KVUserPresetFolder::maxLegacyFileBytes);
+    if (legacy.status != KVRegularFiles::ReadResult::Status::ok)
+        return;
+
+    const auto written = target->write (legacy.bytes, IfTaken::refuse);
+    if (written == WriteResult::written)
+        run.copiedAny = true;
+    else if (written == WriteResult::failed)
+        run.refused.add (legacyFile);
+}
+
+CopyRun copyAllLegacyPresets (const juce::File& folder)
+{
+    CopyRun run;
     for (const auto& legacyFolder : KVUserPresetFolder::getLegacyFolders())
     {
         if (!legacyFolder.isDirectory())
@@ -45,28 +75,69 @@ bool copyLegacyPresets (const juce::File& folder)
         auto files = legacyFolder.findChildFiles (juce::File::findFiles, false, KVUserPresetFolder::legacyFilePattern,
                                                   juce::File::FollowSymlinks::no);
         files.sort();
-
         for (const auto& legacyFile : files)
-        {
-            const auto fileName = legacyFile.getFileName();
-            if (fileName.startsWithChar ('.') || KVRegularFiles::kindOf (legacyFile) != Kind::regularFile)
-                continue;
+            copyLegacyPreset (legacyFile, folder, run);
+    }
+    return run;
+}
 
-            const auto target = KVUserPresetFile::named (folder, presetStem (fileName));
-            if (!target.has_value() || KVRegularFiles::kindOf (target->getFile()) != Kind::nothing)
-                continue;
+// What the migration did in this session of the plug-in (this process), for one folder.
+// A copy the user deletes must stay deleted, so the marker is written after a run as soon
+// as anything was copied; the copies the folder refused are retried once in the session,
+// and only they. A run that copied nothing because the folder refused it all leaves no
+// marker, so a later session runs it again: nothing of it can have been deleted.
+struct MigrationSession
+{
+    juce::File folder;
+    bool hasRun = false;
+    bool copiedAny = false;
+    bool retried = false;
+    bool wroteMarker = false; // its removal asks for a new run
+    juce::Array<juce::File> refused;
+};
 
-            const auto legacy = KVRegularFiles::read (legacyFile, KVUserPresetFolder::maxLegacyFileBytes);
-            using Status = KVRegularFiles::ReadResult::Status;
-            if (legacy.status == Status::tooLarge || legacy.status == Status::notRegular)
-                continue;
+void finishRun (MigrationSession& session, const CopyRun& run, const juce::File& marker)
+{
+    session.hasRun = true;
+    session.copiedAny = session.copiedAny || run.copiedAny;
+    session.refused = session.retried ? juce::Array<juce::File>() : run.refused;
 
-            if (legacy.status != Status::ok || !target->write (legacy.bytes))
-                complete = false;
-        }
+    if (KVRegularFiles::kindOf (marker) != Kind::nothing || (!session.copiedAny && !run.refused.isEmpty()))
+        return;
+    // A folder or anything else standing under the marker's name stays; the migration then
+    // runs again in a later session, finding its copies in place.
+    session.wroteMarker =
+        KVRegularFiles::write (marker, KVUserPresetFolder::markerText, std::strlen (KVUserPresetFolder::markerText),
+                               IfTaken::refuse) == WriteResult::written;
+}
+
+void migrate (const juce::File& folder)
+{
+    // The session belongs to the process: every instance of the plug-in in it shares it.
+    static std::mutex lock;
+    static MigrationSession session;
+    const std::lock_guard<std::mutex> guard (lock);
+
+    if (session.folder != folder)
+    {
+        session = MigrationSession();
+        session.folder = folder;
+    }
+    const auto marker = folder.getChildFile (KVUserPresetFolder::markerFileName);
+
+    if (!session.refused.isEmpty())
+    {
+        CopyRun retry;
+        for (const auto& legacyFile : session.refused)
+            copyLegacyPreset (legacyFile, folder, retry);
+        session.retried = true;
+        finishRun (session, retry, marker);
+        return;
     }
 
-    return complete;
+    if (KVRegularFiles::kindOf (marker) == Kind::regularFile || (session.hasRun && !session.wroteMarker))
+        return;
+    finishRun (session, copyAllLegacyPresets (folder), marker);
 }
 } // namespace
 
@@ -79,17 +150,7 @@ juce::File getUserPresetFolder()
     const auto folder = documents.getChildFile ("Korveline").getChildFile ("ORNEX").getChildFile ("Presets");
     if (!folder.isDirectory())
         folder.createDirectory();
-    if (!folder.isDirectory())
-        return folder;
-
-    const auto marker = folder.getChildFile (KVUserPresetFolder::markerFileName);
-    if (KVRegularFiles::kindOf (marker) == Kind::regularFile)
-        return folder;
-
-    // A folder or anything else standing under the marker's name stays; the migration
-    // then simply runs again next time, finding its copies in place.
-    if (copyLegacyPresets (folder) && KVRegularFiles::kindOf (marker) == Kind::nothing)
-        KVRegularFiles::write (marker, KVUserPresetFolder::markerText, std::strlen (KVUserPresetFolder::markerText));
-
+    if (folder.isDirectory())
+        migrate (folder);
     return folder;
 }

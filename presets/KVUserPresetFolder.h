@@ -20,7 +20,8 @@ juce::Array<juce::File> getLegacyFolders();
 
 // The user preset folder, created with its parents when missing. Until the marker file
 // says the migration is done, copies each legacy preset file whose name is not taken yet
-// into it, and writes the marker once every legacy file is there. Never reports anything:
-// without a Documents folder it returns an empty juce::File and creates nothing; when the
-// folder cannot be created, the path returned is not a directory.
+// into it, and then writes the marker unless the folder took none of the copies; copies
+// the folder refused are retried once per session (process), at the next call. Never
+// reports anything: without a Documents folder it returns an empty juce::File and creates
+// nothing; when the folder cannot be created, the path returned is not a directory.
 juce::File getUserPresetFolder();

@@ -30,6 +30,11 @@ KVPresetResult warning (Outcome outcome, const juce::String& text, bool listChan
     return {outcome, {KVPresetTexts::messageTitle, text}, listChanged};
 }
 
+KVPresetResult nameTakenResult (const juce::String& name)
+{
+    return {Outcome::nameTaken, {KVPresetTexts::saveAsMessageTitle, KVPresetTexts::nameTaken (name)}, false};
+}
+
 juce::String withPath (const char* text, const juce::String& path)
 {
     return juce::String (text) + "\n\n" + path;
@@ -191,7 +196,7 @@ KVPresetResult KVUserPresetStore::save()
     const auto selected = getSelectedPreset();
     if (!selected.has_value())
         return {Outcome::needsName, {}, false};
-    return write (*selected);
+    return write (*selected, KVRegularFiles::IfTaken::replace);
 }
 
 KVPresetResult KVUserPresetStore::saveAs (const juce::String& typedName)
@@ -210,12 +215,13 @@ KVPresetResult KVUserPresetStore::saveAs (const juce::String& typedName)
                        std::any_of (listed.begin(), listed.end(),
                                     [&name] (const auto& other) { return other.getName().equalsIgnoreCase (name); });
     if (taken)
-        return {Outcome::nameTaken, {KVPresetTexts::saveAsMessageTitle, KVPresetTexts::nameTaken (name)}, false};
+        return nameTakenResult (name);
 
-    return write (*preset);
+    // Another host may save the same name meanwhile: the write itself never replaces.
+    return write (*preset, KVRegularFiles::IfTaken::refuse);
 }
 
-KVPresetResult KVUserPresetStore::write (const KVUserPresetFile& preset)
+KVPresetResult KVUserPresetStore::write (const KVUserPresetFile& preset, KVRegularFiles::IfTaken ifTaken)
 {
     const auto folder = getUserPresetFolder();
 
@@ -225,9 +231,15 @@ KVPresetResult KVUserPresetStore::write (const KVUserPresetFile& preset)
     juce::MemoryBlock blob;
     processor.getStateInformation (blob);
 
-    if (preset.getFolder() != folder || !folder.isDirectory() || blob.isEmpty() || !preset.write (blob))
+    using KVRegularFiles::WriteResult;
+    const auto written = preset.getFolder() == folder && folder.isDirectory() && !blob.isEmpty()
+                             ? preset.write (blob, ifTaken)
+                             : WriteResult::failed;
+    if (written != WriteResult::written)
     {
         processor.setCurrentPresetName (previousName);
+        if (written == WriteResult::nameTaken)
+            return nameTakenResult (preset.getName());
         return warning (Outcome::saveFailed,
                         withPath (KVPresetTexts::couldNotSave, preset.getFile().getFullPathName()));
     }

@@ -77,7 +77,8 @@ public:
     KVPresetResult save();
 
     // SAVE AS: sanitises the typed name and writes a new preset of that name, which then
-    // is the selection. A name taken by a listed preset in any letter case is refused.
+    // is the selection. A name taken by a listed preset in any letter case is refused, and
+    // so is one that another program takes while the preset is being written.
     KVPresetResult saveAs (const juce::String& typedName);
 
     // Deletes the preset the delete confirmation was opened for. Deleting the current
@@ -92,7 +93,7 @@ public:
     juce::String getSaveAsInitialText() const;
 
 private:
-    KVPresetResult write (const KVUserPresetFile& preset);
+    KVPresetResult write (const KVUserPresetFile& preset, KVRegularFiles::IfTaken ifTaken);
     KVPresetResult loadOrFail (KVUserPresetFile preset);
     void notifyHostOfChangedParameters (const std::vector<float>& valuesBefore);
 

@@ -1,7 +1,7 @@
 // Saves, deletes and copies that fail for real: a file standing where the preset folder
-// belongs, a full disk and a read-only one. As root, permissions cannot make a file
-// unwritable, so the full and read-only disks are small mounts; where the machine allows
-// no mounts those tests are skipped with the reason.
+// belongs, a full disk, a read-only one and a file-size limit that cuts writes short. As
+// root, permissions cannot make a file unwritable, so the full and read-only disks are
+// small mounts; where the machine allows no mounts those tests are skipped with the reason.
 
 #include "PresetTestSupport.h"
 #include "presets/KVUserPresetFolder.h"
@@ -22,6 +22,31 @@ void expectFolderHolds (const juce::File& folder, juce::StringArray names)
 {
     names.sort (false);
     EXPECT_EQ (treeOf (folder), names);
+}
+
+// A store whose folder holds the preset Kick, saved with the filter cutoff at 500; the
+// sound then changes to 900, so a SAVE would write other bytes.
+struct SavedKick
+{
+    explicit SavedKick (const ScopedPresetHome& home)
+        : file (home.presetFolder().getChildFile ("Kick.kvornexpreset"))
+    {
+        processor.setParameterById ("filter_cutoff", 500.0f);
+        saved = store.saveAs ("Kick").outcome == Outcome::done;
+        oldBytes = bytesOf (file);
+        processor.setParameterById ("filter_cutoff", 900.0f);
+    }
+
+    KVQuorbelAudioProcessor processor;
+    KVUserPresetStore store{processor};
+    juce::File file;
+    juce::MemoryBlock oldBytes;
+    bool saved = false;
+};
+
+juce::String describe (const KVPresetResult& result)
+{
+    return juce::String ((int)result.outcome) + " " + result.message.text;
 }
 } // namespace
 
@@ -55,33 +80,27 @@ TEST (PresetFailures, OnAFullDiskASaveFailsAndTheOldPresetKeepsItsBytes)
     if (disk == nullptr)
         GTEST_SKIP() << "no tmpfs for a full disk: " << whyNot;
 
-    KVQuorbelAudioProcessor processor;
-    processor.setParameterById ("filter_cutoff", 500.0f);
-    KVUserPresetStore store (processor);
-    ASSERT_EQ (store.saveAs ("Kick").outcome, Outcome::done);
-    const auto kick = home.presetFolder().getChildFile ("Kick.kvornexpreset");
-    const auto oldBytes = bytesOf (kick);
-
+    SavedKick kick (home);
+    ASSERT_TRUE (kick.saved);
     disk->fill();
-    processor.setParameterById ("filter_cutoff", 900.0f);
 
-    const auto overwrite = store.save();
+    const auto overwrite = kick.store.save();
     EXPECT_EQ (overwrite.outcome, Outcome::saveFailed);
-    EXPECT_EQ (overwrite.message.text, couldNotSave (kick));
-    EXPECT_EQ (bytesOf (kick), oldBytes);
+    EXPECT_EQ (overwrite.message.text, couldNotSave (kick.file));
+    EXPECT_EQ (bytesOf (kick.file), kick.oldBytes);
 
-    const auto saveAs = store.saveAs ("Snare");
+    const auto saveAs = kick.store.saveAs ("Snare");
     EXPECT_EQ (saveAs.outcome, Outcome::saveFailed);
     EXPECT_EQ (saveAs.message.text, couldNotSave (home.presetFolder().getChildFile ("Snare.kvornexpreset")));
-    EXPECT_EQ (processor.getCurrentPresetName(), "Kick") << "the previous name is back";
-    EXPECT_EQ (store.getSelectedIndex(), 0);
+    EXPECT_EQ (kick.processor.getCurrentPresetName(), "Kick") << "the previous name is back";
+    EXPECT_EQ (kick.store.getSelectedIndex(), 0);
 
     expectFolderHolds (home.presetFolder(), {".ornex_presets_migrated_v1", "Kick.kvornexpreset", "filler"});
 
     // With room again, the same SAVE goes through.
     ASSERT_TRUE (disk->resize (1024));
-    EXPECT_EQ (store.save().outcome, Outcome::done);
-    EXPECT_EQ (cutoffIn (bytesOf (kick)), 900.0f);
+    EXPECT_EQ (kick.store.save().outcome, Outcome::done);
+    EXPECT_EQ (cutoffIn (bytesOf (kick.file)), 900.0f);
 }
 
 TEST (PresetFailures, OnAReadOnlyDiskPresetsLoadButSavesAndDeletesFailAndSaySo)
@@ -116,7 +135,9 @@ TEST (PresetFailures, OnAReadOnlyDiskPresetsLoadButSavesAndDeletesFailAndSaySo)
     expectFolderHolds (home.presetFolder(), {".ornex_presets_migrated_v1", "Kick.kvornexpreset"});
 }
 
-TEST (PresetFailures, ACopyThatFailsLeavesNoMarkerAndTheNextRunFinishesTheJob)
+// What was copied is marked done at once, so a copy the user deletes stays deleted; the copy
+// that did not fit is tried once more, and only it.
+TEST (PresetFailures, ACopyThatDidNotFitIsRetriedOnceAndADeletedCopyStaysDeleted)
 {
     ScopedPresetHome home;
     const auto legacy = home.documents().getChildFile ("Korveline/ZOKT/Presets");
@@ -129,11 +150,57 @@ TEST (PresetFailures, ACopyThatFailsLeavesNoMarkerAndTheNextRunFinishesTheJob)
         GTEST_SKIP() << "no tmpfs for a full disk: " << whyNot;
 
     getUserPresetFolder();
-    expectFolderHolds (home.presetFolder(), {"Small.kvornexpreset"});
+    expectFolderHolds (home.presetFolder(), {".ornex_presets_migrated_v1", "Small.kvornexpreset"});
+    EXPECT_EQ (home.presetFolder().getChildFile ("Small.kvornexpreset").loadFileAsString(), "small");
 
+    ASSERT_TRUE (home.presetFolder().getChildFile ("Small.kvornexpreset").deleteFile());
     ASSERT_TRUE (disk->resize (1024));
     getUserPresetFolder();
-    expectFolderHolds (home.presetFolder(), {".ornex_presets_migrated_v1", "Big.kvornexpreset", "Small.kvornexpreset"});
+    expectFolderHolds (home.presetFolder(), {".ornex_presets_migrated_v1", "Big.kvornexpreset"});
     EXPECT_EQ (bytesOf (home.presetFolder().getChildFile ("Big.kvornexpreset")).getSize(), 40u * 1024u);
-    EXPECT_EQ (home.presetFolder().getChildFile ("Small.kvornexpreset").loadFileAsString(), "small");
+
+    getUserPresetFolder();
+    expectFolderHolds (home.presetFolder(), {".ornex_presets_migrated_v1", "Big.kvornexpreset"});
+}
+
+// A quota or a network folder: writes beyond the limit are cut short and then fail.
+TEST (PresetFailures, UnderAFileSizeLimitNoSaveIsCutShort)
+{
+    ScopedPresetHome home;
+    SavedKick kick (home);
+    ASSERT_TRUE (kick.saved);
+
+    const auto answer = runUnderFileSizeLimit (kick.oldBytes.getSize() / 2,
+                                               [&]
+                                               {
+                                                   const auto save = kick.store.save();
+                                                   const auto saveAs = kick.store.saveAs ("New");
+                                                   return describe (save) + "\n" + describe (saveAs) + "\n" +
+                                                          kick.processor.getCurrentPresetName();
+                                               });
+
+    const auto failed = juce::String ((int)Outcome::saveFailed) + " ";
+    EXPECT_EQ (answer, failed + couldNotSave (kick.file) + "\n" + failed +
+                           couldNotSave (home.presetFolder().getChildFile ("New.kvornexpreset")) + "\nKick");
+    EXPECT_EQ (bytesOf (kick.file), kick.oldBytes);
+    expectFolderHolds (home.presetFolder(), {".ornex_presets_migrated_v1", "Kick.kvornexpreset"});
+}
+
+TEST (PresetFailures, UnderAFileSizeLimitALegacyCopyIsNeitherCutShortNorMarkedDone)
+{
+    ScopedPresetHome home;
+    const auto legacy = home.documents().getChildFile ("Korveline/ZOKT/Presets/Kick.kvmoxpreset");
+    const auto blob = presetBlob (500.0f, "Kick");
+    makeEntry (legacy, EntryKind::file, blob);
+
+    const auto answer =
+        runUnderFileSizeLimit (blob.getSize() / 2, [] { return getUserPresetFolder().getFullPathName(); });
+    EXPECT_EQ (answer, home.presetFolder().getFullPathName());
+    expectFolderHolds (home.presetFolder(), {});
+
+    // This process has not run the migration yet: without the limit it copies the file whole.
+    getUserPresetFolder();
+    expectFolderHolds (home.presetFolder(), {".ornex_presets_migrated_v1", "Kick.kvornexpreset"});
+    EXPECT_EQ (bytesOf (home.presetFolder().getChildFile ("Kick.kvornexpreset")), blob);
+    EXPECT_EQ (bytesOf (legacy), blob);
 }

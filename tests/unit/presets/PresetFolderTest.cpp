@@ -4,6 +4,8 @@
 #include "presets/KVPresetNames.h"
 #include "presets/KVUserPresetFolder.h"
 
+#include <sys/stat.h>
+
 using namespace presets_test;
 
 namespace
@@ -201,6 +203,67 @@ TEST (PresetFolder, MarkerStopsLaterMigrationsAndItsRemovalStartsOne)
     EXPECT_EQ (folder.getChildFile ("Late.kvornexpreset").loadFileAsString(), "late");
 }
 
+// A legacy file that cannot be read stays that way however often the migration runs:
+// the run is marked done, so a copy the user deletes afterwards does not come back.
+TEST (PresetFolder, AnUnreadableLegacyFileDoesNotBringBackADeletedCopy)
+{
+    ScopedPresetHome home;
+    writeBytes (legacyFolder (home, 0).getChildFile ("Kick.kvmoxpreset"), "kick");
+    const auto locked = legacyFolder (home, 1).getChildFile ("Locked.kvmoxpreset");
+    writeBytes (locked, "locked");
+    ASSERT_EQ (::chmod (locked.getFullPathName().toRawUTF8(), 0), 0);
+
+    juce::String whyNot;
+    const auto obeyed = ScopedFilePermissionsObeyed::enter (whyNot);
+    if (obeyed == nullptr)
+        GTEST_SKIP() << "cannot make a file unreadable: " << whyNot;
+
+    const auto folder = getUserPresetFolder();
+    EXPECT_EQ (treeOf (folder), juce::StringArray ({".ornex_presets_migrated_v1", "Kick.kvornexpreset"}));
+
+    ASSERT_TRUE (folder.getChildFile ("Kick.kvornexpreset").deleteFile());
+    for (int call = 0; call < 3; ++call)
+        getUserPresetFolder();
+    EXPECT_EQ (treeOf (folder), juce::StringArray ({".ornex_presets_migrated_v1"}));
+    EXPECT_EQ (bytesOf (legacyFolder (home, 0).getChildFile ("Kick.kvmoxpreset")).toString(), "kick");
+}
+
+// A preset folder that refuses every copy is tried once more in the same session (the user
+// may have mended it by then), never at every list rebuild; a later session tries again.
+TEST (PresetFolder, AFolderThatRefusesTheCopiesIsRetriedOnceASession)
+{
+    for (const bool mendedBeforeRetry : {true, false})
+    {
+        SCOPED_TRACE (mendedBeforeRetry ? "mended before the retry" : "mended after the retry");
+        ScopedPresetHome home;
+        writeBytes (legacyFolder (home, 0).getChildFile ("Kick.kvmoxpreset"), "kick");
+        const auto folder = home.presetFolder();
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0555), 0);
+
+        juce::String whyNot;
+        auto obeyed = ScopedFilePermissionsObeyed::enter (whyNot);
+        if (obeyed == nullptr)
+            GTEST_SKIP() << "cannot make a folder unwritable: " << whyNot;
+
+        getUserPresetFolder();
+        EXPECT_TRUE (treeOf (folder).isEmpty());
+
+        const auto mend = [&folder] { ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0755), 0); };
+        if (mendedBeforeRetry)
+            mend();
+        getUserPresetFolder();
+        if (!mendedBeforeRetry)
+            mend();
+        getUserPresetFolder();
+
+        const auto expected = mendedBeforeRetry
+                                  ? juce::StringArray ({".ornex_presets_migrated_v1", "Kick.kvornexpreset"})
+                                  : juce::StringArray();
+        EXPECT_EQ (treeOf (folder), expected);
+    }
+}
+
 TEST (PresetFolder, FolderFollowsTheXdgDocumentsSettingOrFallsBackToDocuments)
 {
     ScopedPresetHome home;
@@ -283,6 +346,9 @@ TEST (PresetNames, SanitisedNamesCanBeFilesDirectlyInTheFolderOnEveryPlatform)
         {"COM10", "COM10"},
         {"CONSOLE", "CONSOLE"},
         {"Kick CON", "Kick CON"},
+        {"CON" + juce::String::repeatedString (" ", 77) + "x", "CON_"},
+        {"aux" + juce::String::repeatedString (".", 78) + "x", "aux_"},
+        {"CON." + juce::String::repeatedString ("k", 76), "CON_." + juce::String::repeatedString ("k", 75)},
         {hundred, hundred.substring (0, 80)},
         {juce::String::repeatedString ("k", 79) + ". kick", juce::String::repeatedString ("k", 79)},
         {juce::String::repeatedString (euro, 90), juce::String::repeatedString (euro, 80)},

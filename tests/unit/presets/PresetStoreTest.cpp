@@ -6,6 +6,11 @@
 #include "presets/KVUserPresetStore.h"
 #include "support/ParameterGestureRecorder.h"
 
+#include <atomic>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 using namespace presets_test;
 using Outcome = KVPresetResult::Outcome;
 
@@ -520,4 +525,136 @@ TEST (PresetStore, LoadTellsTheHostOfEachChangedParameterAndOfTheOtherState)
     ASSERT_TRUE (home.presetFolder().getChildFile ("Kick.kvornexpreset").replaceWithText ("x"));
     EXPECT_EQ (store.load (0).outcome, Outcome::loadFailed);
     EXPECT_TRUE (recorder.events.empty());
+}
+
+TEST (PresetStore, SaveKeepsThePermissionsAndTheOwnerOfTheFileItReplaces)
+{
+    ScopedPresetHome home;
+    KVQuorbelAudioProcessor processor;
+    KVUserPresetStore store (processor);
+    ASSERT_EQ (store.saveAs ("Kick").outcome, Outcome::done);
+    const auto file = home.presetFolder().getChildFile ("Kick.kvornexpreset");
+    const auto* path = file.getFullPathName().toRawUTF8();
+    const bool canChangeOwner = ::geteuid() == 0;
+
+    for (const mode_t mode : {0600, 0640, 0604})
+    {
+        SCOPED_TRACE (juce::String::formatted ("mode %o", (unsigned)mode).toStdString());
+        ASSERT_EQ (::chmod (path, mode), 0);
+        if (canChangeOwner)
+        {
+            ASSERT_EQ (::chown (path, 1234, 5678), 0);
+        }
+        const auto cutoff = 300.0f + (float)mode;
+        processor.setParameterById ("filter_cutoff", cutoff);
+
+        ASSERT_EQ (store.save().outcome, Outcome::done);
+        struct stat info;
+        ASSERT_EQ (::stat (path, &info), 0);
+        EXPECT_EQ (info.st_mode & 07777, mode);
+        if (canChangeOwner)
+        {
+            EXPECT_EQ (info.st_uid, 1234u);
+            EXPECT_EQ (info.st_gid, 5678u);
+        }
+        EXPECT_EQ (cutoffIn (bytesOf (file)), cutoff);
+    }
+}
+
+// Two hosts (here two threads with a processor each) saving the same new name at once, on
+// file systems that publish a new file in each of the ways there are.
+TEST (PresetStore, TwoSavesAsOfOneNewNameAtOnceLeaveOneWinnerWhole)
+{
+    using Without = ScopedFileSystemWithout;
+    for (const int missing :
+         {0, (int)Without::renameWithoutReplacing, Without::renameWithoutReplacing | Without::hardLinks})
+    {
+        SCOPED_TRACE ("file system without calls " + std::to_string (missing));
+        const Without fileSystem (missing);
+        ScopedPresetHome home;
+        KVQuorbelAudioProcessor processors[2];
+        processors[0].setParameterById ("filter_cutoff", 500.0f);
+        processors[1].setParameterById ("filter_cutoff", 900.0f);
+        KVUserPresetStore first (processors[0]), second (processors[1]);
+        KVUserPresetStore* stores[2]{&first, &second};
+
+        constexpr int rounds = 40;
+        juce::StringArray expectedFiles{".ornex_presets_migrated_v1"};
+        for (int round = 0; round < rounds; ++round)
+        {
+            const juce::String name ("Race " + juce::String (round));
+            SCOPED_TRACE (name.toStdString());
+            expectedFiles.add (name + ".kvornexpreset");
+
+            std::atomic<int> ready{0};
+            KVPresetResult results[2];
+            const auto race = [&] (int who)
+            {
+                ready.fetch_add (1);
+                while (ready.load() < 2)
+                    std::this_thread::yield();
+                results[who] = stores[who]->saveAs (name);
+            };
+            std::thread a (race, 0), b (race, 1);
+            a.join();
+            b.join();
+
+            const int winners =
+                (results[0].outcome == Outcome::done ? 1 : 0) + (results[1].outcome == Outcome::done ? 1 : 0);
+            ASSERT_EQ (winners, 1);
+            const int winner = results[0].outcome == Outcome::done ? 0 : 1;
+            const auto& lost = results[1 - winner];
+            EXPECT_EQ (lost.outcome, Outcome::nameTaken);
+            EXPECT_EQ (describe (lost.message), takenMessage (name.toRawUTF8()));
+            EXPECT_NE (processors[1 - winner].getCurrentPresetName(), name);
+
+            juce::MemoryBlock winnersState;
+            processors[winner].getStateInformation (winnersState);
+            EXPECT_EQ (bytesOf (home.presetFolder().getChildFile (name + ".kvornexpreset")), winnersState);
+        }
+
+        expectedFiles.sort (false);
+        EXPECT_EQ (treeOf (home.presetFolder()), expectedFiles) << "no temporary file is left behind";
+    }
+}
+
+TEST (PresetStore, StaleTemporaryFilesOfOursGoWhenTheFolderIsListed)
+{
+    struct Entry
+    {
+        const char* name;
+        EntryKind kind;
+        int ageSeconds;
+        bool stays;
+    };
+    const Entry entries[] = {
+        {".ornex-0123abcd.tmp", EntryKind::file, 120, false},
+        {".ornex-89ab.tmp", EntryKind::file, 61 * 60, false},
+        {".ornex-f2e5.tmp", EntryKind::file, 10, true}, // a save under way
+        {".ornex-d1.tmp", EntryKind::directory, 120, true},
+        {".ornex-a1.tmp", EntryKind::symlink, 120, true},
+        {".ornex-b1.tmp", EntryKind::fifo, 120, true},
+        {".ornex-notours.tmp", EntryKind::file, 120, true},
+        {".ORNEX-C1.TMP", EntryKind::file, 120, true},
+        {".ornex-c2.tmp.bak", EntryKind::file, 120, true},
+        {"ornex-shown.tmp", EntryKind::file, 120, true},
+        {".ornex_presets_migrated_v1", EntryKind::file, 120, true},
+        {"Kick.kvornexpreset", EntryKind::file, 120, true},
+    };
+
+    ScopedPresetHome home;
+    const auto folder = home.presetFolder();
+    for (const auto& entry : entries)
+    {
+        makeEntry (folder.getChildFile (entry.name), entry.kind, presetBlob (500.0f));
+        makeOlder (folder.getChildFile (entry.name), entry.ageSeconds);
+    }
+
+    KVQuorbelAudioProcessor processor;
+    KVUserPresetStore store (processor);
+    EXPECT_EQ (store.getNames().joinIntoString ("|"), "Kick");
+    for (const auto& entry : entries)
+        EXPECT_EQ (KVRegularFiles::kindOf (folder.getChildFile (entry.name)) != KVRegularFiles::Kind::nothing,
+                   entry.stays)
+            << entry.name;
 }

@@ -1,12 +1,20 @@
 #include "PresetTestSupport.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <atomic>
 
 namespace presets_test
 {
@@ -114,6 +122,130 @@ juce::String sizeOption (int kibibytes)
 }
 } // namespace
 
+//======================================================================================
+namespace
+{
+// The capabilities that let a thread read, write and search past a file's mode.
+constexpr juce::uint32 permissionOverrides = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+
+bool readCapabilities (__user_cap_data_struct (&data)[2])
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall (SYS_capget, &header, data) == 0;
+}
+
+bool writeCapabilities (__user_cap_data_struct (&data)[2])
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall (SYS_capset, &header, data) == 0;
+}
+} // namespace
+
+std::unique_ptr<ScopedFilePermissionsObeyed> ScopedFilePermissionsObeyed::enter (juce::String& whyNot)
+{
+    std::unique_ptr<ScopedFilePermissionsObeyed> scope (new ScopedFilePermissionsObeyed());
+    __user_cap_data_struct data[2]{};
+    if (!readCapabilities (data))
+    {
+        whyNot = lastError ("capget");
+        return nullptr;
+    }
+    if ((data[0].effective & permissionOverrides) == 0)
+        return scope; // permissions are obeyed already
+
+    data[0].effective &= ~permissionOverrides;
+    if (!writeCapabilities (data))
+    {
+        whyNot = lastError ("capset");
+        return nullptr;
+    }
+    scope->restore = true;
+    return scope;
+}
+
+ScopedFilePermissionsObeyed::~ScopedFilePermissionsObeyed()
+{
+    __user_cap_data_struct data[2]{};
+    if (restore && readCapabilities (data))
+    {
+        data[0].effective |= permissionOverrides & data[0].permitted;
+        writeCapabilities (data);
+    }
+}
+
+juce::String runUnderFileSizeLimit (size_t maxFileBytes, const std::function<juce::String()>& work)
+{
+    int answer[2];
+    if (::pipe (answer) != 0)
+        return lastError ("pipe");
+
+    const auto child = ::fork();
+    if (child < 0)
+        return lastError ("fork");
+
+    if (child == 0)
+    {
+        ::close (answer[0]);
+        const rlimit limit{(rlim_t)maxFileBytes, (rlim_t)maxFileBytes};
+        if (::setrlimit (RLIMIT_FSIZE, &limit) != 0 || ::signal (SIGXFSZ, SIG_IGN) == SIG_ERR)
+            ::_exit (3);
+
+        const auto text = work();
+        const auto* bytes = text.toRawUTF8();
+        for (size_t done = 0, size = text.getNumBytesAsUTF8(); done < size;)
+        {
+            const auto count = ::write (answer[1], bytes + done, size - done);
+            if (count <= 0)
+                ::_exit (4);
+            done += (size_t)count;
+        }
+        ::_exit (0); // no exit handlers: they belong to the parent
+    }
+
+    ::close (answer[1]);
+    juce::MemoryBlock text;
+    char buffer[1024];
+    for (ssize_t count; (count = ::read (answer[0], buffer, sizeof (buffer))) != 0;)
+    {
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            break;
+        text.append (buffer, (size_t)count);
+    }
+    ::close (answer[0]);
+
+    int status = 0;
+    while (::waitpid (child, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    if (!WIFEXITED (status) || WEXITSTATUS (status) != 0)
+        return "the child gave no answer (wait status " + juce::String (status) + ")";
+    return text.toString();
+}
+
+namespace
+{
+std::atomic<int> missingCalls{0};
+}
+
+ScopedFileSystemWithout::ScopedFileSystemWithout (int calls)
+{
+    missingCalls = calls;
+}
+
+ScopedFileSystemWithout::~ScopedFileSystemWithout()
+{
+    missingCalls = 0;
+}
+
+void makeOlder (const juce::File& file, int seconds)
+{
+    const timespec then{std::time (nullptr) - seconds, 0};
+    const timespec times[2]{then, then};
+    ASSERT_EQ (::utimensat (AT_FDCWD, pathOf (file), times, AT_SYMLINK_NOFOLLOW), 0) << std::strerror (errno);
+}
+
 std::unique_ptr<ScopedMount> ScopedMount::tmpfs (const juce::File& at, int kibibytes, juce::String& whyNot)
 {
     if (!enterPrivateMountNamespace (whyNot))
@@ -171,3 +303,25 @@ void ScopedMount::fill()
     ::close (fd);
 }
 } // namespace presets_test
+
+// Stand-ins for the C library's calls in this test program (its own definitions come before
+// the library's), failing as a file system without them does.
+extern "C" int renameat2 (int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) noexcept
+{
+    if (flags != 0 && (presets_test::missingCalls & presets_test::ScopedFileSystemWithout::renameWithoutReplacing) != 0)
+    {
+        errno = EINVAL;
+        return -1;
+    }
+    return (int)::syscall (SYS_renameat2, fromFolder, from, toFolder, to, flags);
+}
+
+extern "C" int link (const char* from, const char* to) noexcept
+{
+    if ((presets_test::missingCalls & presets_test::ScopedFileSystemWithout::hardLinks) != 0)
+    {
+        errno = EPERM;
+        return -1;
+    }
+    return (int)::syscall (SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0);
+}

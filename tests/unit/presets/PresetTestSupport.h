@@ -11,7 +11,22 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
+
+// Readable failures for folder listings and file contents.
+namespace juce
+{
+inline void PrintTo (const StringArray& strings, std::ostream* os)
+{
+    *os << "{" << strings.joinIntoString (", ") << "}";
+}
+
+inline void PrintTo (const MemoryBlock& bytes, std::ostream* os)
+{
+    *os << bytes.getSize() << " bytes";
+}
+} // namespace juce
 
 namespace presets_test
 {
@@ -54,6 +69,45 @@ juce::StringArray treeOf (const juce::File& folder);
 
 // The filter cutoff a state blob holds (presetBlob's mark).
 float cutoffIn (const juce::MemoryBlock& blob);
+
+// While it lives, this thread obeys file permissions as any user does: as root, which
+// otherwise reads and writes whatever it likes, a file of mode 0 is then unreadable and a
+// folder of mode 0555 unwritable. Creating one fails with a reason where the thread's
+// capabilities cannot be changed.
+class ScopedFilePermissionsObeyed
+{
+public:
+    static std::unique_ptr<ScopedFilePermissionsObeyed> enter (juce::String& whyNot);
+    ~ScopedFilePermissionsObeyed();
+
+private:
+    ScopedFilePermissionsObeyed() = default;
+    bool restore = false;
+};
+
+// Runs work in a forked child whose files may grow to at most maxFileBytes, with SIGXFSZ
+// ignored as a quota or a network folder behaves: a write beyond the limit is cut short,
+// the next one fails. Returns the text the work returned, or why the child gave none.
+juce::String runUnderFileSizeLimit (size_t maxFileBytes, const std::function<juce::String()>& work);
+
+// File systems differ in how a new file can be published without replacing one: while an
+// object of this lives, this test program's calls behave as on one that cannot rename
+// without replacing (NFS, many FUSE folders) and, with noHardLinks, has no hard links either
+// (FAT). Every thread sees it.
+class ScopedFileSystemWithout
+{
+public:
+    enum Calls
+    {
+        renameWithoutReplacing = 1,
+        hardLinks = 2
+    };
+    explicit ScopedFileSystemWithout (int calls);
+    ~ScopedFileSystemWithout();
+};
+
+// Sets a file's (or a link's own) modification time to the given seconds in the past.
+void makeOlder (const juce::File& file, int seconds);
 
 // A small file system mounted over a folder for the lifetime of the object, in a mount
 // namespace of the test's own, so nothing outlives the test even if it crashes. Creating
