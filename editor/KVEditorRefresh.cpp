@@ -5,7 +5,6 @@
 // A write that changes nothing repaints nothing, so an idle tick repaints only what moved.
 
 #include "editor/KVEditorControlSetup.h"
-#include "editor/KVKnobScales.h"
 #include "editor/KVQuorbelAudioProcessorEditor.h"
 
 #include <algorithm>
@@ -23,13 +22,6 @@ void set (juce::Slider& slider, double value)
 void set (juce::Button& button, bool state)
 {
     button.setToggleState (state, juce::dontSendNotification);
-}
-
-// A drag in progress is never fought by the refresh.
-void setUnlessPressed (juce::Slider& slider, double value)
-{
-    if (!slider.isMouseButtonDown (false))
-        set (slider, value);
 }
 
 float finiteOrZero (float value)
@@ -56,47 +48,15 @@ void KVQuorbelAudioProcessorEditor::refreshControlsFromProcessor()
 {
     const auto& snapshot = audioProcessor.getSnapshot();
 
-    rootBox.syncFromParameter (snapshot.getScaleRoot() + 1);
-    scaleBox.syncFromParameter (snapshot.getQuantizeMode() + 1);
-
-    vco1WaveBox.syncFromParameter (snapshot.getVco1Wave() + 1);
-    set (vco1TuneKnob, snapshot.getVco1Tune());
-    set (vco1LevelKnob, snapshot.getVco1Main());
-    set (vco1EgDecayKnob, KVKnobScales::knobPositionFromSeconds (snapshot.getVco1PitchEgDecay()));
-    set (vco1EgAmountKnob, snapshot.getVco1Sub1Level());
-    set (reservedKnob, snapshot.getVco1Sub2Div());
-    set (noiseLevelKnob, snapshot.getVco1Sub2Level());
-
-    vco2WaveBox.syncFromParameter (snapshot.getVco2Wave() + 1);
-    set (vco2TuneKnob, snapshot.getVco2Tune());
-    set (vco2LevelKnob, snapshot.getVco2Main());
-    set (vco2EgDecayKnob, KVKnobScales::knobPositionFromSeconds (snapshot.getVco2PitchEgDecay()));
-    set (vco2EgAmountKnob, snapshot.getVco2Sub1Level());
-    set (hardSyncKnob, snapshot.getVco2Sub2Div());
-    set (fmAmountKnob, snapshot.getVco2Sub2Level());
-
-    set (cutoffKnob, snapshot.getFilterCutoff());
-    set (resonanceKnob, snapshot.getFilterResonance());
-    set (driveKnob, snapshot.getFilterDrive());
-    set (tubeGainKnob, snapshot.getTubeGain());
-    set (vcfEgAmountKnob, snapshot.getVcfEgAmount());
-    set (vcfAttackKnob, snapshot.getVcfAttack());
-    set (vcfDecayKnob, snapshot.getVcfDecay());
-    set (vcaAttackKnob, snapshot.getVcaAttack());
-    set (vcaDecayKnob, snapshot.getVcaDecay());
-    setUnlessPressed (vcaLpgBlendKnob, snapshot.getVcaLpgBlend());
-    lpgMaterialBox.syncFromParameter (snapshot.getLpgMaterial() + 1);
-    set (volumeKnob, snapshot.getMasterVolume());
+    for (const auto& binding : bindings.all())
+        KVParameterBinding::refresh (snapshot, binding);
 
     // Under DAW sync PLAY shows the host's transport, not the manual switch: setting both
     // on every tick would flip the button twice per tick.
     const auto dawSync = snapshot.getDawSync();
-    set (dawSyncToggle, dawSync);
     set (playButton, dawSync ? snapshot.getHostPlaying() : snapshot.getManualPlay());
     if (!dawSync)
         set (tempoKnob, snapshot.getManualTempo());
-    seqOctaveBox.syncFromParameter (snapshot.getSeqOctaveRange() + 1);
-    pitchRouteBox.syncFromParameter (snapshot.getSeqPitchMod() + 1);
 
     if (!pitchRangeSlider.isMouseButtonDown (false))
     {
@@ -110,30 +70,12 @@ void KVQuorbelAudioProcessorEditor::refreshControlsFromProcessor()
         updateVelocityRangeLabel();
     }
 
-    set (seq1AssignOscToggle, snapshot.getSeq1AssignOsc());
-    set (seq1AssignSub1Toggle, snapshot.getSeq1AssignSub1());
-    set (seq1AssignSub2Toggle, snapshot.getSeq1AssignSub2());
-    set (seq2AssignOscToggle, snapshot.getSeq2AssignOsc());
-    set (seq2AssignSub1Toggle, snapshot.getSeq2AssignSub1());
-    set (seq2AssignSub2Toggle, snapshot.getSeq2AssignSub2());
-
+    // Steps beyond a sequence's length stay visible, dimmed; setAlpha repaints only on a change.
     const auto seq1Length = snapshot.getSeq1Length();
     const auto seq2Length = snapshot.getSeq2Length();
-    seq1LengthBox.syncFromParameter (seq1Length);
-    seq2LengthBox.syncFromParameter (seq2Length);
-    seq1DirectionBox.syncFromParameter (snapshot.getSeq1Direction() + 1);
-    seq2DirectionBox.syncFromParameter (snapshot.getSeq2Direction() + 1);
-
     for (int i = 0; i < 8; ++i)
     {
         const auto step = (size_t)i;
-        set (pitchStepKnobs[step], snapshot.getSeq1Step (i));
-        set (velocityStepKnobs[step], juce::jlimit (1, 127, snapshot.getSeq2StepVelocity (i)));
-        setUnlessPressed (stepProbabilityKnobs[step], juce::jlimit (0, 100, snapshot.getSeqProbability (i)));
-        stepRatchetBoxes[step].syncFromParameter (juce::jlimit (1, 4, snapshot.getSeqRatchet (i)));
-        set (stepSlideButtons[step], snapshot.getSeqSlide (i));
-
-        // Steps beyond a sequence's length stay visible, dimmed; setAlpha repaints only on a change.
         const auto seq1Alpha = i < seq1Length ? 1.0f : 0.3f;
         for (juce::Component* c : std::initializer_list<juce::Component*>{
                  &pitchStepKnobs[step], &pitchStepLabels[step], &stepProbabilityKnobs[step], &stepRatchetBoxes[step],
@@ -145,63 +87,13 @@ void KVQuorbelAudioProcessorEditor::refreshControlsFromProcessor()
         velocityStepLabels[step].setAlpha (seq2Alpha);
     }
 
-    set (flamButton, snapshot.getTrigFlam());
-    setUnlessPressed (flamTimeKnob, juce::jlimit (3.0f, 80.0f, snapshot.getTrigFlamTime()));
-    setUnlessPressed (flamLevelKnob, juce::jlimit (0.1f, 1.0f, snapshot.getTrigFlamLevel()));
-
-    // The effects the panel never shows follow the host all the same; REPEAT is on only
-    // while held, so it has no state to show.
-    repeatRateBox.syncFromParameter (snapshot.getTrigRepeatRate() + 1);
-    set (burstButton, snapshot.getTrigBurst());
-    set (burstCountKnob, snapshot.getTrigBurstCount());
-    burstRateBox.syncFromParameter (snapshot.getTrigBurstRate() + 1);
-    set (echoButton, snapshot.getTrigEcho());
-    echoTimeBox.syncFromParameter (snapshot.getTrigEchoTime() + 1);
-    set (echoFeedbackKnob, snapshot.getTrigEchoFeedback());
-
-    struct SampleHoldRefresh
+    // The rate's text follows the sync flag.
+    const std::pair<juce::TextButton*, juce::Slider*> sampleHoldSources[] = {{&sh1SyncButton, &sh1RateKnob},
+                                                                             {&sh2SyncButton, &sh2RateKnob}};
+    for (const auto& [sync, rate] : sampleHoldSources)
     {
-        juce::Slider& rate;
-        juce::TextButton& sync;
-        juce::TextButton& loop;
-        KVSingleClickComboBox& loopLength;
-        juce::Slider& slew;
-        float rateValue, slewValue;
-        bool synced, looped;
-        int loopSteps;
-    };
-    const SampleHoldRefresh sources[] = {
-        {sh1RateKnob, sh1SyncButton, sh1LoopButton, sh1LoopLengthBox, sh1SlewKnob, snapshot.getShRate(),
-         snapshot.getShSlew(), snapshot.getShSync(), snapshot.getShLoop(), snapshot.getShLoopLength()},
-        {sh2RateKnob, sh2SyncButton, sh2LoopButton, sh2LoopLengthBox, sh2SlewKnob, snapshot.getSh2Rate(),
-         snapshot.getSh2Slew(), snapshot.getSh2Sync(), snapshot.getSh2Loop(), snapshot.getSh2LoopLength()},
-    };
-    for (const auto& source : sources)
-    {
-        setUnlessPressed (source.rate, source.rateValue);
-        set (source.sync, source.synced);
-        source.sync.setButtonText (source.synced ? "SYNC" : "FREE");
-        set (source.loop, source.looped);
-        // Always the processor's value, even right after a pick: not held by the single-click rule.
-        source.loopLength.setSelectedId (loopLengthToItemId (source.loopSteps), juce::dontSendNotification);
-        source.rate.updateText();
-        setUnlessPressed (source.slew, source.slewValue);
-    }
-
-    for (int j = 0; j < 8; ++j)
-    {
-        const auto i = (size_t)j;
-        set (rhythmDivisionKnobs[i], snapshot.getRhythmDivision (j));
-        set (rhythmToSeq1Buttons[i], snapshot.getRhythmToSeq1 (j));
-        set (rhythmToSeq2Buttons[i], snapshot.getRhythmToSeq2 (j));
-    }
-
-    for (int k = 0; k < 8; ++k)
-    {
-        const auto i = (size_t)k;
-        patchSourceBoxes[i].syncFromParameter (snapshot.getPatchSource (k) + 1);
-        patchDestinationBoxes[i].syncFromParameter (snapshot.getPatchDestination (k) + 1);
-        set (patchAmountKnobs[i], snapshot.getPatchAmount (k));
+        sync->setButtonText (sync->getToggleState() ? "SYNC" : "FREE");
+        rate->updateText();
     }
 }
 

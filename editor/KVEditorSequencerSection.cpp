@@ -9,6 +9,7 @@
 #include "editor/KVQuorbelAudioProcessorEditor.h"
 #include "editor/KVSequencerTexts.h"
 #include "editor/KVStepRandomizer.h"
+#include "processor/KVParameterLinks.h"
 
 #include <algorithm>
 #include <functional>
@@ -17,58 +18,33 @@
 #include <utility>
 
 using namespace KVEditorControlSetup;
-using KVParameterBinding::bindSwitch;
-using KVParameterBinding::familyId;
 using KVParameterBinding::storeAndSet;
 
 namespace
 {
-constexpr int highestNote = 60;
-constexpr int highestVelocity = 127;
-
-void setupRangeSlider (juce::Slider& slider, double minimum, double maximum)
+// A range slider spans its pair's rows: the lowest minimum to the highest maximum.
+void setupRangeSlider (juce::Slider& slider, KVParam lowest, KVParam highest)
 {
     slider.setSliderStyle (juce::Slider::TwoValueVertical);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    slider.setRange (minimum, maximum, 1.0);
+    slider.setRange (parameterRow (lowest).minimum, parameterRow (highest).maximum, 1.0);
     slider.setColour (juce::Slider::trackColourId, KVThemeColours::accent);
     slider.setColour (juce::Slider::thumbColourId, juce::Colour (0xffe0dfd8));
 }
 
-// A box whose item id, less idOffset, is the value sent: a choice index (offset 1) or the
-// length itself (offset 0). store clamps it into the snapshot.
-template<typename Store>
-void bindBox (KVQuorbelAudioProcessor& processor, juce::ComboBox& box, int idOffset, Store store,
-              const juce::String& id)
-{
-    box.onChange = [&processor, &box, idOffset, store, id]
-    {
-        const auto value = box.getSelectedId() - idOffset;
-        storeAndSet (
-            processor, [&] (KVParameterSnapshot& snapshot) { store (snapshot, value); }, id, (float)value);
-    };
-}
-
 // SEQ1's length and direction boxes set both sequencers, since the engine runs SEQ2 on
-// SEQ1's; both parameters are sent, SEQ1's first.
-template<typename StoreSeq1, typename StoreSeq2>
-void bindBoxForBothSequencers (KVQuorbelAudioProcessor& processor, juce::ComboBox& box, int idOffset,
-                               StoreSeq1 storeSeq1, const juce::String& seq1Id, StoreSeq2 storeSeq2,
-                               const juce::String& seq2Id)
+// SEQ1's: after SEQ1's own edit (whose store sets both), SEQ2's parameter is sent too.
+void alsoSendToSeq2 (KVQuorbelAudioProcessor& processor, juce::ComboBox& box, KVParam seq2Row)
 {
-    box.onChange = [&processor, &box, idOffset, storeSeq1, seq1Id, storeSeq2, seq2Id]
+    box.onChange = [&processor, seq2Row, seq1Edit = box.onChange, &box]
     {
-        const auto value = box.getSelectedId() - idOffset;
+        seq1Edit();
+        const auto& row = parameterRow (seq2Row);
+        const auto value = (float)juce::jlimit ((int)row.minimum, (int)row.maximum,
+                                                box.getSelectedId() - (row.kind == KVParameterClass::Int ? 0 : 1));
         storeAndSet (
-            processor,
-            [&] (KVParameterSnapshot& snapshot)
-            {
-                storeSeq1 (snapshot, value);
-                storeSeq2 (snapshot, value);
-            },
-            seq1Id, (float)value);
-        storeAndSet (
-            processor, [&] (KVParameterSnapshot& snapshot) { storeSeq2 (snapshot, value); }, seq2Id, (float)value);
+            processor, [&] (KVParameterSnapshot& snapshot) { parameterLink (seq2Row).store (snapshot, 0, value); },
+            KVQuorbelAudioProcessor::parameterId ({seq2Row}), value);
     };
 }
 
@@ -78,15 +54,14 @@ class RangeSliderBinding
 {
 public:
     RangeSliderBinding (KVQuorbelAudioProcessor& processorToSet, juce::Slider& sliderToRead, juce::Label& label,
-                        int highestValue, juce::String (*textForRange) (int, int), juce::String lowestId,
-                        juce::String highestId)
+                        juce::String (*textForRange) (int, int), KVParam lowest, KVParam highestRow)
         : processor (processorToSet)
         , slider (sliderToRead)
         , valueLabel (label)
-        , highest (highestValue)
+        , highest ((int)parameterRow (highestRow).maximum)
         , text (textForRange)
-        , minimumId (std::move (lowestId))
-        , maximumId (std::move (highestId))
+        , minimumId (KVQuorbelAudioProcessor::parameterId ({lowest}))
+        , maximumId (KVQuorbelAudioProcessor::parameterId ({highestRow}))
     {
     }
 
@@ -163,17 +138,13 @@ void KVQuorbelAudioProcessorEditor::buildClockAndSequencerSection()
     const auto& snapshot = processor.getSnapshot();
 
     // Clock
-    dawSyncToggle.setToggleState (snapshot.getDawSync(), juce::dontSendNotification);
-    // setDawSync also forgets the followed host position and asks for one sequencer restart;
-    // the pull after the write then sees no change, so it raises no second one.
-    bindSwitch (processor, dawSyncToggle, std::mem_fn (&KVParameterSnapshot::setDawSync), "daw_sync");
+    bindControl (dawSyncToggle);
     addAndMakeVisible (dawSyncToggle);
 
     setupSectionLabel (*this, hostStatusLabel, "HOST: --");
 
     playButton.setClickingTogglesState (true);
-    playButton.setToggleState (snapshot.getManualPlay(), juce::dontSendNotification);
-    bindSwitch (processor, playButton, std::mem_fn (&KVParameterSnapshot::setManualPlay), "manual_play");
+    bindControl (playButton);
     addAndMakeVisible (playButton);
 
     resetAllButton.setTooltip (
@@ -211,45 +182,27 @@ void KVQuorbelAudioProcessorEditor::buildClockAndSequencerSection()
           juce::Slider::textBoxBackgroundColourId, juce::Slider::textBoxOutlineColourId})
         tempoKnob.setColour (colourId, juce::Colours::transparentBlack);
     tempoKnob.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffd3d3d3));
-    tempoKnob.setRange (20.0, 3000.0, 1.0);
-    tempoKnob.setSkewFactorFromMidPoint (180.0);
     tempoKnob.setTextValueSuffix (" BPM");
-    startAt (tempoKnob, snapshot.getManualTempo(), 120.0);
-    tempoKnob.onValueChange = [this]
-    {
-        const auto bpm = (float)tempoKnob.getValue();
-        storeAndSet (
-            audioProcessor, [bpm] (KVParameterSnapshot& s) { s.setManualTempo (bpm); }, "manual_tempo", bpm);
-    };
+    bindControl (tempoKnob);
     addAndMakeVisible (tempoKnob);
     setupSectionLabel (*this, tempoLabel, "TEMPO");
 
     // Sequencer settings
-    addItems (seqOctaveBox, {"+/- 1 OCT", "+/- 2 OCT", "+/- 5 OCT"});
-    seqOctaveBox.setSelectedId (snapshot.getSeqOctaveRange() + 1, juce::dontSendNotification);
-    bindBox (processor, seqOctaveBox, 1, std::mem_fn (&KVParameterSnapshot::setSeqOctaveRange), "seq_octave_range");
+    bindControl (seqOctaveBox);
     addAndMakeVisible (seqOctaveBox);
     setupSectionLabel (*this, seqOctaveLabel, "SEQ OCT");
 
-    addItems (pitchRouteBox, {"VCO1&2", "OFF", "VCO2"});
     pitchRouteBox.setTooltip ("Pitch sequence routing: VCO1&2 / OFF / VCO2");
-    pitchRouteBox.setSelectedId (snapshot.getSeqPitchMod() + 1, juce::dontSendNotification);
     // The oscillators take the new route up on the audio thread, at the next block's step re-selection.
-    pitchRouteBox.onChange = [this]
-    {
-        const auto route = juce::jlimit (0, 2, pitchRouteBox.getSelectedId() - 1);
-        storeAndSet (
-            audioProcessor, [route] (KVParameterSnapshot& s) { s.setSeqPitchMod (route); }, "seq_pitch_mod",
-            (float)route);
-    };
+    bindControl (pitchRouteBox);
     addAndMakeVisible (pitchRouteBox);
     setupSectionLabel (*this, pitchRouteLabel, "PITCH ROUTE");
 
-    setupRangeSlider (pitchRangeSlider, -60.0, 60.0);
+    setupRangeSlider (pitchRangeSlider, KVParam::seqNoteMin, KVParam::seqNoteMax);
     showRange (pitchRangeSlider, snapshot.getSeqNoteMin(), snapshot.getSeqNoteMax());
     RangeSliderBinding::attach (std::make_shared<RangeSliderBinding> (processor, pitchRangeSlider, pitchRangeValueLabel,
-                                                                      highestNote, KVSequencerTexts::pitchRangeText,
-                                                                      "seq_note_min", "seq_note_max"));
+                                                                      KVSequencerTexts::pitchRangeText,
+                                                                      KVParam::seqNoteMin, KVParam::seqNoteMax));
     addAndMakeVisible (pitchRangeSlider);
     setupSectionLabel (*this, pitchRangeLabel, "PITCH RANGE");
     setupSectionLabel (*this, pitchRangeValueLabel, "-12 ... +12 st");
@@ -257,11 +210,11 @@ void KVQuorbelAudioProcessorEditor::buildClockAndSequencerSection()
     randomPitchButton.onClick = [this] { randomizePitchSteps(); };
     addAndMakeVisible (randomPitchButton);
 
-    setupRangeSlider (velocityRangeSlider, 1.0, 127.0);
+    setupRangeSlider (velocityRangeSlider, KVParam::seqVelocityMin, KVParam::seqVelocityMax);
     showRange (velocityRangeSlider, snapshot.getSeqVelocityMin(), snapshot.getSeqVelocityMax());
     RangeSliderBinding::attach (std::make_shared<RangeSliderBinding> (
-        processor, velocityRangeSlider, velocityRangeValueLabel, highestVelocity, KVSequencerTexts::velocityRangeText,
-        "seq_velocity_min", "seq_velocity_max"));
+        processor, velocityRangeSlider, velocityRangeValueLabel, KVSequencerTexts::velocityRangeText,
+        KVParam::seqVelocityMin, KVParam::seqVelocityMax));
     addAndMakeVisible (velocityRangeSlider);
     setupSectionLabel (*this, velocityRangeLabel, "VELOCITY RANGE");
     setupSectionLabel (*this, velocityRangeValueLabel, "1 ... 127");
@@ -273,61 +226,34 @@ void KVQuorbelAudioProcessorEditor::buildClockAndSequencerSection()
     updateVelocityRangeLabel();
 
     // Stored and sent; the engine plays without them.
-    using AssignStore = void (KVParameterSnapshot::*) (bool);
-    struct AssignToggle
-    {
-        juce::ToggleButton& toggle;
-        bool state;
-        AssignStore store;
-        const char* id;
-    };
-    const AssignToggle assignToggles[] = {
-        {seq1AssignOscToggle, snapshot.getSeq1AssignOsc(), &KVParameterSnapshot::setSeq1AssignOsc, "seq1_assign_osc"},
-        {seq1AssignSub1Toggle, snapshot.getSeq1AssignSub1(), &KVParameterSnapshot::setSeq1AssignSub1,
-         "seq1_assign_sub1"},
-        {seq1AssignSub2Toggle, snapshot.getSeq1AssignSub2(), &KVParameterSnapshot::setSeq1AssignSub2,
-         "seq1_assign_sub2"},
-        {seq2AssignOscToggle, snapshot.getSeq2AssignOsc(), &KVParameterSnapshot::setSeq2AssignOsc, "seq2_assign_osc"},
-        {seq2AssignSub1Toggle, snapshot.getSeq2AssignSub1(), &KVParameterSnapshot::setSeq2AssignSub1,
-         "seq2_assign_sub1"},
-        {seq2AssignSub2Toggle, snapshot.getSeq2AssignSub2(), &KVParameterSnapshot::setSeq2AssignSub2,
-         "seq2_assign_sub2"},
-    };
     setupSectionLabel (*this, seq1AssignLabel, "SEQ1 ASSIGN");
-    for (int i = 0; i < 6; ++i)
+    for (auto* toggle : {&seq1AssignOscToggle, &seq1AssignSub1Toggle, &seq1AssignSub2Toggle})
     {
-        if (i == 3)
-            setupSectionLabel (*this, seq2AssignLabel, "SEQ2 ASSIGN");
-
-        const auto& assign = assignToggles[i];
-        assign.toggle.setToggleState (assign.state, juce::dontSendNotification);
-        bindSwitch (processor, assign.toggle, std::mem_fn (assign.store), assign.id);
-        addAndMakeVisible (assign.toggle);
+        bindControl (*toggle);
+        addAndMakeVisible (*toggle);
+    }
+    setupSectionLabel (*this, seq2AssignLabel, "SEQ2 ASSIGN");
+    for (auto* toggle : {&seq2AssignOscToggle, &seq2AssignSub1Toggle, &seq2AssignSub2Toggle})
+    {
+        bindControl (*toggle);
+        addAndMakeVisible (*toggle);
     }
 
-    for (auto* box : {&seq1LengthBox, &seq2LengthBox})
-        addItems (*box, {"1", "2", "3", "4", "5", "6", "7", "8"});
-    seq1LengthBox.setSelectedId (snapshot.getSeq1Length(), juce::dontSendNotification);
-    bindBoxForBothSequencers (processor, seq1LengthBox, 0, std::mem_fn (&KVParameterSnapshot::setSeq1Length),
-                              "seq1_length", std::mem_fn (&KVParameterSnapshot::setSeq2Length), "seq2_length");
+    bindControl (seq1LengthBox);
+    alsoSendToSeq2 (processor, seq1LengthBox, KVParam::seq2Length);
     addAndMakeVisible (seq1LengthBox);
     setupSectionLabel (*this, seq1LengthLabel, "LENGTH");
-    seq2LengthBox.setSelectedId (snapshot.getSeq2Length(), juce::dontSendNotification);
     // The pull that follows puts SEQ1's length back into SEQ2's member: only the parameter keeps this one.
-    bindBox (processor, seq2LengthBox, 0, std::mem_fn (&KVParameterSnapshot::setSeq2Length), "seq2_length");
+    bindControl (seq2LengthBox);
     addAndMakeVisible (seq2LengthBox);
     setupSectionLabel (*this, seq2LengthLabel, "LENGTH");
 
-    for (auto* box : {&seq1DirectionBox, &seq2DirectionBox})
-        addItems (*box, {"FORWARD", "REVERSE", "PENDULUM", "RANDOM"});
-    seq1DirectionBox.setSelectedId (snapshot.getSeq1Direction() + 1, juce::dontSendNotification);
-    bindBoxForBothSequencers (processor, seq1DirectionBox, 1, std::mem_fn (&KVParameterSnapshot::setSeq1Direction),
-                              "seq1_direction", std::mem_fn (&KVParameterSnapshot::setSeq2Direction), "seq2_direction");
+    bindControl (seq1DirectionBox);
+    alsoSendToSeq2 (processor, seq1DirectionBox, KVParam::seq2Direction);
     addAndMakeVisible (seq1DirectionBox);
     setupSectionLabel (*this, seq1DirectionLabel, "DIR");
-    seq2DirectionBox.setSelectedId (snapshot.getSeq2Direction() + 1, juce::dontSendNotification);
     // The pull puts SEQ1's direction back into SEQ2's member: only the parameter keeps this one.
-    bindBox (processor, seq2DirectionBox, 1, std::mem_fn (&KVParameterSnapshot::setSeq2Direction), "seq2_direction");
+    bindControl (seq2DirectionBox);
     addAndMakeVisible (seq2DirectionBox);
     setupSectionLabel (*this, seq2DirectionLabel, "DIR");
 
@@ -341,13 +267,7 @@ void KVQuorbelAudioProcessorEditor::buildClockAndSequencerSection()
         setupStepKnob (*this, pitch);
         pitch.textFromValueFunction = KVSequencerTexts::pitchStepText;
         pitch.updateText(); // a first value equal to the default of 0 would not rewrite the box
-        startAt (pitch, snapshot.getSeq1Step (i), 0.0);
-        pitch.onValueChange = [&processor, &pitch, i, id = familyId ("seq1_step", number)]
-        {
-            const auto value = (float)pitch.getValue();
-            storeAndSet (
-                processor, [=] (KVParameterSnapshot& s) { s.setSeq1Step (i, value); }, id, value);
-        };
+        bindControl (pitch);
         setupSectionLabel (*this, pitchStepLabels[step], juce::String (number));
 
         auto& velocity = velocityStepKnobs[step];
@@ -355,16 +275,7 @@ void KVQuorbelAudioProcessorEditor::buildClockAndSequencerSection()
         velocity.setRange (1.0, 127.0, 1.0);
         velocity.textFromValueFunction = KVSequencerTexts::velocityStepText;
         velocity.updateText();
-        startAt (velocity, snapshot.getSeq2StepVelocity (i), 100.0);
-        // The parameter holds the step value that the velocity stands for; the pull derives
-        // the same velocity back from it.
-        velocity.onValueChange = [&processor, &velocity, i, id = familyId ("seq2_step", number)]
-        {
-            const auto stepVelocity = juce::jlimit (1, 127, juce::roundToInt (velocity.getValue()));
-            storeAndSet (
-                processor, [=] (KVParameterSnapshot& s) { s.setSeq2StepVelocity (i, stepVelocity); }, id,
-                KVParameterSnapshot::stepValueFromVelocity (stepVelocity));
-        };
+        bindControl (velocity);
         setupSectionLabel (*this, velocityStepLabels[step], juce::String (number));
 
         addAndMakeVisible (seq1StepLeds[step]);
@@ -372,29 +283,18 @@ void KVQuorbelAudioProcessorEditor::buildClockAndSequencerSection()
 
         auto& probability = stepProbabilityKnobs[step];
         setupRotaryKnob (probability, 54, 16);
-        probability.setRange (0.0, 100.0, 1.0);
         probability.setNumDecimalPlacesToDisplay (0);
         probability.setTextValueSuffix ("%");
         applyKnobStyle (*this, probability);
         probability.setMouseDragSensitivity (220);
-        startAt (probability, snapshot.getSeqProbability (i), 100.0);
-        probability.onValueChange = [&processor, &probability, i, id = familyId ("seq_probability", number)]
-        {
-            const auto percent = juce::jlimit (0, 100, juce::roundToInt (probability.getValue()));
-            storeAndSet (
-                processor, [=] (KVParameterSnapshot& s) { s.setSeqProbability (i, percent); }, id, (float)percent);
-        };
+        bindControl (probability);
         addAndMakeVisible (probability);
 
         auto& ratchet = stepRatchetBoxes[step];
-        addItems (ratchet, {"1x", "2x", "3x", "4x"});
-        ratchet.setSelectedId (snapshot.getSeqRatchet (i), juce::dontSendNotification);
-        ratchet.onChange = [&processor, &ratchet, i, id = familyId ("seq_ratchet", number)]
-        {
-            const auto count = juce::jlimit (1, 4, ratchet.getSelectedId());
-            storeAndSet (
-                processor, [=] (KVParameterSnapshot& s) { s.setSeqRatchet (i, count); }, id, (float)count);
-        };
+        const auto& ratchets = parameterRow (KVParam::seqRatchet);
+        for (auto count = (int)ratchets.minimum; count <= (int)ratchets.maximum; ++count)
+            ratchet.addItem (juce::String (count) + "x", count);
+        bindControl (ratchet);
         addAndMakeVisible (ratchet);
 
         auto& slide = stepSlideButtons[step];
@@ -402,10 +302,7 @@ void KVQuorbelAudioProcessorEditor::buildClockAndSequencerSection()
         slide.setClickingTogglesState (true);
         styleTextButton (slide);
         slide.setTooltip ("Glide pitch from this step into the following played step");
-        slide.setToggleState (snapshot.getSeqSlide (i), juce::dontSendNotification);
-        bindSwitch (
-            processor, slide, [i] (KVParameterSnapshot& s, bool on) { s.setSeqSlide (i, on); },
-            familyId ("seq_slide", number));
+        bindControl (slide);
         addAndMakeVisible (slide);
     }
 

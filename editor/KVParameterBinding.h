@@ -1,10 +1,13 @@
 #pragma once
 
+#include "controls/KVSingleClickComboBox.h"
 #include "processor/KVQuorbelAudioProcessor.h"
 
-#include <cmath>
-#include <functional>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
 #include <utility>
+#include <vector>
 
 // The one way a control's edit reaches the processor: the value goes into the snapshot
 // first, so the audio thread plays it at its next block even before the host answers;
@@ -28,31 +31,88 @@ inline float onOff (bool on)
     return on ? 1.0f : 0.0f;
 }
 
-// A switch whose new state goes into the snapshot through store (a setter, or a callable
-// taking the snapshot and the state) and to its parameter as 1 or 0.
-template<typename Store>
-void bindSwitch (KVQuorbelAudioProcessor& processor, juce::Button& button, Store store, const juce::String& id)
+// A table number as the decimal the table spells, so a knob's range is the literal's
+// double and not the nearest float widened (0.01, not 0.0099999998).
+double asWritten (float tableNumber);
+
+// A control whose value is not its parameter's plain value (a knob position, a velocity),
+// or whose store differs from the pull's. Every null member means "as the parameter".
+struct Form
 {
-    button.onClick = [&processor, &button, store, id]
+    double (*shown) (const KVParameterSnapshot&, KVParameterRef) = nullptr;
+    float (*plain) (double controlValue) = nullptr;
+    void (*store) (KVParameterSnapshot&, KVParameterRef, float plain) = nullptr;
+    bool ownRange = false; // the control's set-up gives its range, not the row
+};
+
+// How the refresh treats the control: always set, left alone while pressed, a box set
+// directly (not held by the single-click rule), or set by the refresh's own code.
+enum class Refresh
+{
+    always,
+    unlessPressed,
+    direct,
+    byHand
+};
+
+// One control that follows one parameter.
+struct Binding
+{
+    juce::String name; // the member's name: the control's component id
+    juce::Component* control = nullptr;
+    juce::Slider* knob = nullptr;
+    KVSingleClickComboBox* box = nullptr;
+    juce::Button* button = nullptr;
+    KVParameterRef parameter;
+    std::optional<double> doubleClick;
+    Refresh refresh = Refresh::always;
+    Form form;
+};
+
+// Options a list entry may give after its parameter; any order.
+struct Options
+{
+    std::optional<double> doubleClick;
+    Refresh refresh = Refresh::always;
+    Form form;
+};
+
+class List
+{
+public:
+    void add (const char* name, juce::Slider& knob, KVParameterRef parameter, Options options = {});
+    void add (const char* name, KVSingleClickComboBox& box, KVParameterRef parameter, Options options = {});
+    void add (const char* name, juce::Button& button, KVParameterRef parameter, Options options = {});
+
+    // A row of eight controls over a family's eight members: "name[0]" is member 1.
+    template<typename Control>
+    void addRow (const char* name, std::array<Control, 8>& row, KVParam family, Options options = {})
     {
-        const auto on = button.getToggleState();
-        storeAndSet (
-            processor, [&] (KVParameterSnapshot& snapshot) { std::invoke (store, snapshot, on); }, id, onOff (on));
-    };
-}
+        for (int i = 0; i < 8; ++i)
+        {
+            add (name, row[(size_t)i], {family, i}, options);
+            entries.back().name << "[" << i << "]";
+        }
+    }
 
-// A family member's id: prefix, the 1-based number, suffix ("patch" + 3 + "_amount").
-inline juce::String familyId (const char* prefix, int number, const char* suffix = "")
-{
-    return juce::String (prefix) + juce::String (number) + suffix;
-}
+    const Binding* find (const juce::Component& control) const;
+    const std::vector<Binding>& all() const noexcept { return entries; }
 
-// Rounding for the controls that round halves away from zero (std::round), where
-// juce::roundToInt would round them to even.
-inline int roundHalfAwayFromZero (double value)
-{
-    if (!(value > -2.0e9 && value < 2.0e9))
-        return 0; // NaN, or beyond any control's range
-    return (int)std::round (value);
-}
+private:
+    Binding& added (const char* name, juce::Component& control, KVParameterRef parameter, Options options);
+
+    std::vector<Binding> entries;
+};
+
+// Gives the control its range and interval (and skew) or its items from the row, its first
+// value from the snapshot without notification, its double-click value, and the handler
+// that stores and sends each edit.
+void bind (KVQuorbelAudioProcessor& processor, const Binding& binding);
+
+// Sets the control from the snapshot without notification, by its refresh rule.
+void refresh (const KVParameterSnapshot& snapshot, const Binding& binding);
+
+// The plain value the control stands for now, and what it shows for a plain value.
+float plainValueOf (const Binding& binding);
+double shownValue (const KVParameterSnapshot& snapshot, const Binding& binding);
 } // namespace KVParameterBinding

@@ -73,7 +73,6 @@ void applyKnobStyle (KVQuorbelAudioProcessorEditor& editor, juce::Slider& knob)
 void setupTuneKnob (KVQuorbelAudioProcessorEditor& editor, juce::Slider& knob)
 {
     setupKnob (knob, 66);
-    knob.setRange (-60.0, 60.0, 1.0);
     knob.setNumDecimalPlacesToDisplay (0);
     knob.setTextValueSuffix (" st");
     applyKnobStyle (editor, knob);
@@ -83,7 +82,6 @@ void setupTuneKnob (KVQuorbelAudioProcessorEditor& editor, juce::Slider& knob)
 void setupLevelKnob (KVQuorbelAudioProcessorEditor& editor, juce::Slider& knob)
 {
     setupKnob (knob, 62);
-    knob.setRange (0.0, 1.0, 0.01);
     applyKnobStyle (editor, knob);
     editor.addAndMakeVisible (knob);
 }
@@ -106,7 +104,6 @@ void setupFilterKnob (KVQuorbelAudioProcessorEditor& editor, juce::Slider& knob)
 void setupDivisionKnob (KVQuorbelAudioProcessorEditor& editor, juce::Slider& knob)
 {
     setupKnob (knob, 58);
-    knob.setRange (1.0, 16.0, 1.0);
     knob.setNumDecimalPlacesToDisplay (0);
     applyKnobStyle (editor, knob);
     editor.addAndMakeVisible (knob);
@@ -119,14 +116,6 @@ void setupStepKnob (KVQuorbelAudioProcessorEditor& editor, juce::Slider& knob)
     knob.setNumDecimalPlacesToDisplay (0);
     applyKnobStyle (editor, knob);
     editor.addAndMakeVisible (knob);
-}
-
-void addWaveItems (KVQuorbelAudioProcessorEditor& editor, juce::ComboBox& box)
-{
-    box.addItem ("TRIANGLE", 1);
-    box.addItem ("SQUARE", 2);
-    box.addItem ("SAW", 3);
-    editor.addAndMakeVisible (box);
 }
 
 //======================================================================================
@@ -144,6 +133,7 @@ KVQuorbelAudioProcessorEditor::KVQuorbelAudioProcessorEditor (KVQuorbelAudioProc
     setSize (width, juce::roundToInt ((float)width * (float)designHeight / (float)designWidth));
     setOpaque (true);
 
+    listBindings();
     buildPresetRow();
     buildVoiceSection();
     buildClockAndSequencerSection();
@@ -230,7 +220,11 @@ void KVQuorbelAudioProcessorEditor::loadLogos()
 
 void KVQuorbelAudioProcessorEditor::nameControls()
 {
-    // Each control's component id is its member name, so tests and tools can find it.
+    // Each control's component id is its member name, so tests and tools can find it; the
+    // bound controls take theirs from the binding list.
+    for (const auto& binding : bindings.all())
+        binding.control->setComponentID (binding.name);
+
 #define KV_NAME(member) nameControl (member, #member)
     KV_NAME (makerLogo);
     KV_NAME (productLogo);
@@ -243,19 +237,10 @@ void KVQuorbelAudioProcessorEditor::nameControls()
     KV_NAME (saveAsPresetButton);
     KV_NAME (deletePresetButton);
 
-    KV_NAME (rootBox);
     KV_NAME (rootLabel);
-    KV_NAME (scaleBox);
     KV_NAME (scaleLabel);
-    KV_NAME (vco1WaveBox);
-    KV_NAME (vco1TuneKnob);
     KV_NAME (vco1OctaveDownButton);
     KV_NAME (vco1OctaveUpButton);
-    KV_NAME (vco1LevelKnob);
-    KV_NAME (vco1EgDecayKnob);
-    KV_NAME (vco1EgAmountKnob);
-    KV_NAME (reservedKnob);
-    KV_NAME (noiseLevelKnob);
     KV_NAME (vco1WaveLabel);
     KV_NAME (vco1TuneLabel);
     KV_NAME (vco1LevelLabel);
@@ -264,15 +249,8 @@ void KVQuorbelAudioProcessorEditor::nameControls()
     KV_NAME (reservedLabel);
     KV_NAME (noiseLevelLabel);
 
-    KV_NAME (vco2WaveBox);
-    KV_NAME (vco2TuneKnob);
     KV_NAME (vco2OctaveDownButton);
     KV_NAME (vco2OctaveUpButton);
-    KV_NAME (vco2LevelKnob);
-    KV_NAME (vco2EgDecayKnob);
-    KV_NAME (vco2EgAmountKnob);
-    KV_NAME (hardSyncKnob);
-    KV_NAME (fmAmountKnob);
     KV_NAME (vco2WaveLabel);
     KV_NAME (vco2TuneLabel);
     KV_NAME (vco2LevelLabel);
@@ -282,39 +260,24 @@ void KVQuorbelAudioProcessorEditor::nameControls()
     KV_NAME (fmAmountLabel);
     KV_NAME (hardSyncSwitch);
 
-    KV_NAME (cutoffKnob);
-    KV_NAME (resonanceKnob);
-    KV_NAME (driveKnob);
-    KV_NAME (tubeGainKnob);
     KV_NAME (tubeGlow);
     KV_NAME (cutoffLabel);
     KV_NAME (resonanceLabel);
     KV_NAME (driveLabel);
     KV_NAME (tubeGainLabel);
-    KV_NAME (vcfEgAmountKnob);
-    KV_NAME (vcfAttackKnob);
-    KV_NAME (vcfDecayKnob);
-    KV_NAME (vcaAttackKnob);
-    KV_NAME (vcaDecayKnob);
     KV_NAME (vcfEgAmountLabel);
     KV_NAME (vcfAttackLabel);
     KV_NAME (vcfDecayLabel);
     KV_NAME (vcaAttackLabel);
     KV_NAME (vcaDecayLabel);
-    KV_NAME (volumeKnob);
     KV_NAME (volumeLabel);
 
-    KV_NAME (dawSyncToggle);
     KV_NAME (hostStatusLabel);
-    KV_NAME (playButton);
     KV_NAME (resetAllButton);
     KV_NAME (seq1NextButton);
     KV_NAME (seq2NextButton);
-    KV_NAME (tempoKnob);
     KV_NAME (tempoLabel);
-    KV_NAME (seqOctaveBox);
     KV_NAME (seqOctaveLabel);
-    KV_NAME (pitchRouteBox);
     KV_NAME (pitchRouteLabel);
     KV_NAME (pitchRangeSlider);
     KV_NAME (pitchRangeLabel);
@@ -325,85 +288,42 @@ void KVQuorbelAudioProcessorEditor::nameControls()
     KV_NAME (velocityRangeValueLabel);
     KV_NAME (randomVelocityButton);
     KV_NAME (seq1AssignLabel);
-    KV_NAME (seq1AssignOscToggle);
-    KV_NAME (seq1AssignSub1Toggle);
-    KV_NAME (seq1AssignSub2Toggle);
     KV_NAME (seq2AssignLabel);
-    KV_NAME (seq2AssignOscToggle);
-    KV_NAME (seq2AssignSub1Toggle);
-    KV_NAME (seq2AssignSub2Toggle);
-    KV_NAME (pitchStepKnobs);
-    KV_NAME (velocityStepKnobs);
     KV_NAME (pitchStepLabels);
     KV_NAME (velocityStepLabels);
     KV_NAME (seq1StepLeds);
     KV_NAME (seq2StepLeds);
-    KV_NAME (seq1LengthBox);
     KV_NAME (seq1LengthLabel);
-    KV_NAME (seq2LengthBox);
     KV_NAME (seq2LengthLabel);
-    KV_NAME (seq1DirectionBox);
     KV_NAME (seq1DirectionLabel);
-    KV_NAME (stepProbabilityKnobs);
-    KV_NAME (stepRatchetBoxes);
-    KV_NAME (stepSlideButtons);
     KV_NAME (probabilityLabel);
     KV_NAME (ratchetLabel);
     KV_NAME (slideLabel);
 
     KV_NAME (repeatButton);
-    KV_NAME (repeatRateBox);
     KV_NAME (repeatRateLabel);
-    KV_NAME (burstButton);
-    KV_NAME (burstCountKnob);
     KV_NAME (burstCountLabel);
-    KV_NAME (burstRateBox);
     KV_NAME (burstRateLabel);
-    KV_NAME (flamButton);
-    KV_NAME (flamTimeKnob);
     KV_NAME (flamTimeLabel);
-    KV_NAME (flamLevelKnob);
     KV_NAME (flamLevelLabel);
-    KV_NAME (echoButton);
-    KV_NAME (echoTimeBox);
     KV_NAME (echoTimeLabel);
-    KV_NAME (echoFeedbackKnob);
     KV_NAME (echoFeedbackLabel);
-    KV_NAME (sh1RateKnob);
     KV_NAME (sh1RateLabel);
-    KV_NAME (sh1SyncButton);
-    KV_NAME (sh1LoopButton);
-    KV_NAME (sh1LoopLengthBox);
-    KV_NAME (sh1SlewKnob);
     KV_NAME (sh1SlewLabel);
     KV_NAME (sh1Led);
-    KV_NAME (sh2RateKnob);
     KV_NAME (sh2RateLabel);
-    KV_NAME (sh2SyncButton);
-    KV_NAME (sh2LoopButton);
-    KV_NAME (sh2LoopLengthBox);
-    KV_NAME (sh2SlewKnob);
     KV_NAME (sh2SlewLabel);
     KV_NAME (sh2Led);
     KV_NAME (sampleHoldScope);
 
-    KV_NAME (vcaLpgBlendKnob);
     KV_NAME (vcaLpgBlendLabel);
-    KV_NAME (lpgMaterialBox);
     KV_NAME (lpgMaterialLabel);
-    KV_NAME (seq2DirectionBox);
     KV_NAME (seq2DirectionLabel);
 
-    KV_NAME (rhythmDivisionKnobs);
     KV_NAME (rhythmLabels);
     KV_NAME (rhythmLeds);
-    KV_NAME (rhythmToSeq1Buttons);
-    KV_NAME (rhythmToSeq2Buttons);
     KV_NAME (patchBayCaption);
     KV_NAME (patchLabels);
-    KV_NAME (patchSourceBoxes);
-    KV_NAME (patchDestinationBoxes);
-    KV_NAME (patchAmountKnobs);
     KV_NAME (seq1ActiveLabel);
     KV_NAME (seq2ActiveLabel);
 #undef KV_NAME

@@ -8,6 +8,7 @@
 #include "controls/KVSingleClickComboBox.h"
 #include "controls/KVStatusLed.h"
 #include "controls/KVTubeGlowComponent.h"
+#include "editor/KVParameterBinding.h"
 #include "presets/KVUserPresetStore.h"
 #include "processor/KVQuorbelAudioProcessor.h"
 
@@ -85,6 +86,9 @@ private:
     void buildStepCounters();
     void buildRhythmAndPatchBaySection();
     void nameControls();
+    // The controls that follow one parameter each, and the step that binds one of them.
+    void listBindings();
+    void bindControl (juce::Component& control);
     void moveChildrenIntoContent();
     void loadLogos();
 
@@ -267,6 +271,8 @@ private:
     Row<juce::Slider> patchAmountKnobs;
     juce::Label seq1ActiveLabel, seq2ActiveLabel;
 
+    KVParameterBinding::List bindings;
+
     // The rhythm pulse counters seen at the previous tick, and the ticks each rhythm LED stays lit.
     std::array<int, 8> lastPulseCounts{}, pulseHoldTicks{};
 
@@ -295,4 +301,3 @@ void setupTimeKnob (KVQuorbelAudioProcessorEditor& editor, juce::Slider& knob);
 void setupFilterKnob (KVQuorbelAudioProcessorEditor& editor, juce::Slider& knob);
 void setupDivisionKnob (KVQuorbelAudioProcessorEditor& editor, juce::Slider& knob);
 void setupStepKnob (KVQuorbelAudioProcessorEditor& editor, juce::Slider& knob);
-void addWaveItems (KVQuorbelAudioProcessorEditor& editor, juce::ComboBox& box);

@@ -1,0 +1,156 @@
+// Every control that follows one parameter, with the parameter it follows: the one list
+// that the section builders bind from, the refresh sets from and the component ids come
+// from. A new knob over a new row is one line here, its set-up and label in its section,
+// and its place in the layout. Double-click values are the INIT values, except where noted.
+
+#include "editor/KVKnobScales.h"
+#include "editor/KVQuorbelAudioProcessorEditor.h"
+#include "processor/KVParameterLinks.h"
+
+namespace
+{
+using KVParameterBinding::Form;
+using KVParameterBinding::Refresh;
+using S = KVParameterSnapshot;
+
+// The pitch-envelope decay knobs turn over a position; the parameters take seconds.
+const Form decayPosition{
+    [] (const S& s, KVParameterRef ref)
+    { return KVKnobScales::knobPositionFromSeconds (parameterLink (ref.row).plainValue (s, ref.index)); },
+    [] (double position) { return (float)KVKnobScales::secondsFromKnobPosition (position); }, nullptr, true};
+
+// A velocity knob shows the velocity; the parameter holds the step value it stands for,
+// and the pull derives the same velocity back from it.
+const Form stepVelocity{
+    [] (const S& s, KVParameterRef ref) { return (double)s.getSeq2StepVelocity (ref.index); },
+    [] (double velocity)
+    { return KVParameterSnapshot::stepValueFromVelocity (juce::jlimit (1, 127, juce::roundToInt (velocity))); },
+    [] (S& s, KVParameterRef ref, float stepValue)
+    { s.setSeq2StepVelocity (ref.index, KVParameterSnapshot::stepVelocityFromValue (stepValue)); },
+    true};
+
+// The pitch steps snap to semitones, a finer grid than the parameter's.
+const Form semitoneGrid{nullptr, nullptr, nullptr, true};
+
+// setDawSync also forgets the followed host position and asks for one sequencer restart;
+// the pull after the write then sees no change, so it raises no second one.
+const Form dawSyncSwitch{nullptr, nullptr, [] (S& s, KVParameterRef, float on) { s.setDawSync (on >= 0.5f); }};
+
+// The held-off switches store the click itself; the pull that follows holds them off again.
+const Form burstSwitch{nullptr, nullptr, [] (S& s, KVParameterRef, float on) { s.setTrigBurst (on >= 0.5f); }};
+const Form echoSwitch{nullptr, nullptr, [] (S& s, KVParameterRef, float on) { s.setTrigEcho (on >= 0.5f); }};
+
+KVParameterBinding::Options at (double doubleClick, Refresh refresh = Refresh::always)
+{
+    return {doubleClick, refresh, {}};
+}
+} // namespace
+
+void KVQuorbelAudioProcessorEditor::listBindings()
+{
+    using P = KVParam;
+    using KVParameterBinding::Options;
+    auto& list = bindings;
+
+#define KV_BIND(member, ...) list.add (#member, member, __VA_ARGS__)
+#define KV_BIND_ROW(member, ...) list.addRow (#member, member, __VA_ARGS__)
+    // Scale and VCO 1
+    KV_BIND (rootBox, {P::scaleRoot});
+    KV_BIND (scaleBox, {P::quantizeMode});
+    KV_BIND (vco1WaveBox, {P::vco1Wave});
+    KV_BIND (vco1TuneKnob, {P::vco1Tune}, at (0.0));
+    KV_BIND (vco1LevelKnob, {P::vco1Main}, at (0.5));
+    KV_BIND (vco1EgDecayKnob, {P::vco1PitchEgDecay},
+             {KVKnobScales::knobPositionFromSeconds (0.03), Refresh::always, decayPosition});
+    KV_BIND (vco1EgAmountKnob, {P::vco1Sub1Level}, at (0.0)); // to 0, not to its INIT value
+    KV_BIND (reservedKnob, {P::vco1Sub2Div});                 // hidden: keeps a historic setting
+    KV_BIND (noiseLevelKnob, {P::vco1Sub2Level}, at (0.0));
+
+    // VCO 2; the hidden hard-sync knob carries the parameter the panel's switch shows.
+    KV_BIND (vco2WaveBox, {P::vco2Wave});
+    KV_BIND (vco2TuneKnob, {P::vco2Tune}, at (0.0));
+    KV_BIND (vco2LevelKnob, {P::vco2Main}, at (0.5));
+    KV_BIND (vco2EgDecayKnob, {P::vco2PitchEgDecay},
+             {KVKnobScales::knobPositionFromSeconds (0.03), Refresh::always, decayPosition});
+    KV_BIND (vco2EgAmountKnob, {P::vco2Sub1Level}, at (0.0)); // to 0, not to its INIT value
+    KV_BIND (hardSyncKnob, {P::vco2Sub2Div}, at (0.0));
+    KV_BIND (fmAmountKnob, {P::vco2Sub2Level}, at (0.0));
+
+    // Filter, valve, envelopes, amplitude stage
+    KV_BIND (cutoffKnob, {P::filterCutoff}, at (7000.0));
+    KV_BIND (resonanceKnob, {P::filterResonance}, at (0.0));
+    KV_BIND (driveKnob, {P::filterDrive}, at (1.0));
+    KV_BIND (tubeGainKnob, {P::tubeGain}, at (0.0));
+    KV_BIND (vcfEgAmountKnob, {P::vcfEgAmount}, at (0.0));
+    KV_BIND (vcfAttackKnob, {P::vcfAttack}, at (0.0005));
+    KV_BIND (vcfDecayKnob, {P::vcfDecay}, at (0.18));
+    KV_BIND (vcaAttackKnob, {P::vcaAttack}, at (0.0005));
+    KV_BIND (vcaDecayKnob, {P::vcaDecay}, at (0.24));
+    KV_BIND (vcaLpgBlendKnob, {P::vcaLpgBlend}, at (0.0, Refresh::unlessPressed));
+    KV_BIND (lpgMaterialBox, {P::lpgMaterial});
+    KV_BIND (volumeKnob, {P::masterVolume}, at (1.0));
+
+    // Clock and sequencer; PLAY and TEMPO show the host's transport under DAW sync.
+    KV_BIND (dawSyncToggle, {P::dawSync}, Options{{}, Refresh::always, dawSyncSwitch});
+    KV_BIND (playButton, {P::manualPlay}, Options{{}, Refresh::byHand, {}});
+    KV_BIND (tempoKnob, {P::manualTempo}, at (120.0, Refresh::byHand));
+    KV_BIND (seqOctaveBox, {P::seqOctaveRange});
+    KV_BIND (pitchRouteBox, {P::seqPitchMod});
+    KV_BIND (seq1AssignOscToggle, {P::seq1AssignOsc});
+    KV_BIND (seq1AssignSub1Toggle, {P::seq1AssignSub1});
+    KV_BIND (seq1AssignSub2Toggle, {P::seq1AssignSub2});
+    KV_BIND (seq2AssignOscToggle, {P::seq2AssignOsc});
+    KV_BIND (seq2AssignSub1Toggle, {P::seq2AssignSub1});
+    KV_BIND (seq2AssignSub2Toggle, {P::seq2AssignSub2});
+    KV_BIND (seq1LengthBox, {P::seq1Length});
+    KV_BIND (seq2LengthBox, {P::seq2Length});
+    KV_BIND (seq1DirectionBox, {P::seq1Direction});
+    KV_BIND (seq2DirectionBox, {P::seq2Direction});
+    KV_BIND_ROW (pitchStepKnobs, P::seq1Step, Options{0.0, Refresh::always, semitoneGrid});
+    KV_BIND_ROW (velocityStepKnobs, P::seq2Step, Options{100.0, Refresh::always, stepVelocity});
+    KV_BIND_ROW (stepProbabilityKnobs, P::seqProbability, at (100.0, Refresh::unlessPressed));
+    KV_BIND_ROW (stepRatchetBoxes, P::seqRatchet);
+    KV_BIND_ROW (stepSlideButtons, P::seqSlide);
+
+    // Trigger effects; REPEAT is on only while held, so it binds by hand.
+    KV_BIND (repeatRateBox, {P::trigRepeatRate});
+    KV_BIND (burstButton, {P::trigBurst}, Options{{}, Refresh::always, burstSwitch});
+    KV_BIND (burstCountKnob, {P::trigBurstCount}, at (3.0));
+    KV_BIND (burstRateBox, {P::trigBurstRate});
+    KV_BIND (flamButton, {P::trigFlam});
+    KV_BIND (flamTimeKnob, {P::trigFlamTime}, at (18.0, Refresh::unlessPressed));
+    KV_BIND (flamLevelKnob, {P::trigFlamLevel}, at (0.7, Refresh::unlessPressed));
+    KV_BIND (echoButton, {P::trigEcho}, Options{{}, Refresh::always, echoSwitch});
+    KV_BIND (echoTimeBox, {P::trigEchoTime});
+    KV_BIND (echoFeedbackKnob, {P::trigEchoFeedback}, at (0.45));
+
+    // Sample-and-hold; the loop-length boxes always show the processor's value.
+    KV_BIND (sh1RateKnob, {P::shRate}, at (0.48, Refresh::unlessPressed));
+    KV_BIND (sh1SyncButton, {P::shSync});
+    KV_BIND (sh1LoopButton, {P::shLoop});
+    KV_BIND (sh1LoopLengthBox, {P::shLoopLength}, Options{{}, Refresh::direct, {}});
+    KV_BIND (sh1SlewKnob, {P::shSlew}, at (0.08, Refresh::unlessPressed));
+    KV_BIND (sh2RateKnob, {P::sh2Rate}, at (0.64, Refresh::unlessPressed));
+    KV_BIND (sh2SyncButton, {P::sh2Sync});
+    KV_BIND (sh2LoopButton, {P::sh2Loop});
+    KV_BIND (sh2LoopLengthBox, {P::sh2LoopLength}, Options{{}, Refresh::direct, {}});
+    KV_BIND (sh2SlewKnob, {P::sh2Slew}, at (0.18, Refresh::unlessPressed));
+
+    // Rhythm generators and patch bay
+    KV_BIND_ROW (rhythmDivisionKnobs, P::rhythmDivision);
+    KV_BIND_ROW (rhythmToSeq1Buttons, P::rhythmToSeq1);
+    KV_BIND_ROW (rhythmToSeq2Buttons, P::rhythmToSeq2);
+    KV_BIND_ROW (patchSourceBoxes, P::patchSource);
+    KV_BIND_ROW (patchDestinationBoxes, P::patchDestination);
+    KV_BIND_ROW (patchAmountKnobs, P::patchAmount, at (0.0));
+#undef KV_BIND_ROW
+#undef KV_BIND
+}
+
+void KVQuorbelAudioProcessorEditor::bindControl (juce::Component& control)
+{
+    const auto* binding = bindings.find (control);
+    jassert (binding != nullptr);
+    if (binding != nullptr)
+        KVParameterBinding::bind (audioProcessor, *binding);
+}
