@@ -1,6 +1,8 @@
 #include "editor/KVModulationTexts.h"
 
+#include "engine/KVPatchBay.h"
 #include "engine/KVSampleHold.h"
+#include "processor/KVParameterTable.h"
 
 #include <cmath>
 
@@ -13,18 +15,8 @@ constexpr const char* syncDivisionNames[] = {"4 BAR", "2 BAR", "1 BAR", "3/4",  
                                              "1/4T",  "1/8",   "1/8T",  "1/16", "1/16T", "1/32"};
 static_assert (std::size (syncDivisionNames) == syncDivisionBeats.size());
 
-constexpr int lastPatchSource = 18;
-constexpr int lastPatchDestination = 40;
-
-bool isHeldOffSource (int source)
-{
-    return source >= 12 && source <= 15; // the LFO sources
-}
-
-bool isHeldOffDestination (int destination)
-{
-    return destination >= 20 && destination <= 23; // the LFO rates
-}
+const auto lastPatchSource = (int)parameterRow (KVParam::patchSource).maximum;
+const auto lastPatchDestination = (int)parameterRow (KVParam::patchDestination).maximum;
 } // namespace
 
 juce::String sampleHoldRateText (double rateSetting, bool synced)
@@ -80,25 +72,31 @@ int choiceIndexFromItemId (int itemId, int lastIndex)
 int patchSourceFromItemId (int itemId)
 {
     const auto source = std::min (itemId - 1, lastPatchSource);
-    return source < 0 || isHeldOffSource (source) ? 0 : source;
+    return source < 0 || isHeldOffPatchSource (source) ? 0 : source;
 }
 
 int patchDestinationFromItemId (int itemId)
 {
     const auto destination = std::min (itemId - 1, lastPatchDestination);
-    return destination < 0 || isHeldOffDestination (destination) ? 0 : destination;
+    return destination < 0 || isHeldOffPatchDestination (destination) ? 0 : destination;
 }
 
 std::vector<std::pair<int, juce::String>> patchDestinationItems()
 {
+    const auto& choices = parameterRow (KVParam::patchDestination).choices;
     std::vector<std::pair<int, juce::String>> items;
-    for (const auto& [id, text] : patchDestinationFixedItems)
-        items.emplace_back (id, text);
-    for (int step = 0; step < 8; ++step)
-        items.emplace_back (firstPitchStepDestinationId + step, "PITCH STEP " + juce::String (step + 1));
-    for (int step = 0; step < 8; ++step)
-        items.emplace_back (firstVelocityStepDestinationId + step, "VELOCITY STEP " + juce::String (step + 1));
-    items.emplace_back (flamTimeDestinationId, "FLAM TIME");
+    for (int destination = 0; destination < choices.size; ++destination)
+    {
+        // Master volume is reached only through the host or a stored state.
+        if (isHeldOffPatchDestination (destination) || destination == (int)KVPatchDestination::masterVolume)
+            continue;
+
+        // The VCA decay is named after its knob.
+        const auto text = destination == (int)KVPatchDestination::vcaDecay
+                              ? juce::String ("DECAY / RING")
+                              : juce::String (choices.texts[destination]).toUpperCase();
+        items.emplace_back (destination + 1, text);
+    }
     return items;
 }
 } // namespace KVModulationTexts

@@ -44,38 +44,8 @@ inline constexpr Item patchSourceItems[] = {
     {11, "GATE"},         {12, "KEYTRACK"},     {17, "MOD WHEEL"}, {18, "S&H 1"},     {19, "S&H 2"},
 };
 
-// Item id - 1 is the destination number. Master volume (id 18) is reached only through the
-// host or a stored state, and the four LFO rates (ids 21 to 24) are not offered; the step
-// destinations and FLAM TIME follow (patchDestinationItemTexts lists them all).
-inline constexpr Item patchDestinationFixedItems[] = {
-    {1, "OFF"},
-    {2, "VCO1 PITCH"},
-    {3, "VCO2 PITCH"},
-    {4, "VCO1 PITCH EG AMT"},
-    {5, "VCO2 PITCH EG AMT"},
-    {6, "VCO1 EG DECAY"},
-    {7, "VCO2 EG DECAY"},
-    {8, "VCO1 -> VCO2 FM"},
-    {9, "NOISE LEVEL"},
-    {10, "FILTER CUTOFF"},
-    {11, "FILTER RESONANCE"},
-    {12, "FILTER DRIVE"},
-    {13, "VCF EG AMOUNT"},
-    {14, "VCF DECAY"},
-    {15, "DECAY / RING"},
-    {16, "VCO1 LEVEL"},
-    {17, "VCO2 LEVEL"},
-    {19, "TUBE GAIN"},
-    {20, "HARD SYNC"},
-};
-inline constexpr int firstPitchStepDestinationId = 25;
-inline constexpr int firstVelocityStepDestinationId = 33;
-inline constexpr int flamTimeDestinationId = 41;
-
-// Every destination item, in box order, with its id.
+// Every destination item, in box order, with its id: item id - 1 is the destination number.
+// Master volume (id 18) is reached only through the host or a stored state, and the four
+// LFO rates (ids 21 to 24) are not offered.
 std::vector<std::pair<int, juce::String>> patchDestinationItems();
-
-inline constexpr const char* triggerRateItems[] = {"1/8", "1/16", "1/32", "1/64"};
-inline constexpr const char* echoTimeItems[] = {"1/8", "1/8T", "1/16", "1/16T", "1/32"};
-inline constexpr const char* loopLengthItems[] = {"8", "4", "3", "2"};
 } // namespace KVModulationTexts

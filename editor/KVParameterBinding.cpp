@@ -1,5 +1,6 @@
 #include "editor/KVParameterBinding.h"
 
+#include "editor/KVModulationTexts.h"
 #include "processor/KVParameterLinks.h"
 
 #include <charconv>
@@ -124,8 +125,9 @@ float plainValueOf (const Binding& binding)
     {
         const auto& row = rowOf (binding);
         const auto itemId = binding.box->getSelectedId();
-        const auto value = itemIdIsTheValue (row) ? itemId : itemId - 1;
-        return (float)juce::jlimit ((int)row.minimum, (int)row.maximum, value);
+        if (itemIdIsTheValue (row))
+            return (float)juce::jlimit ((int)row.minimum, (int)row.maximum, itemId);
+        return (float)KVModulationTexts::choiceIndexFromItemId (itemId, (int)row.maximum);
     }
 
     return onOff (binding.button->getToggleState());
