@@ -1,4 +1,5 @@
 #include "controls/KVAnalogKnobLookAndFeel.h"
+#include "controls/KVPalette.h"
 #include "controls/KVTypeface.h"
 
 #include <cmath>
@@ -83,7 +84,7 @@ void KVAnalogKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y,
         fillCircle (g, cx, cy, rc);
     }
 
-    g.setColour (Colour (0xff0a0b0c));
+    g.setColour (KVPalette::panelBlack);
     strokeCircle (g, cx, cy, rc, 1.15f);
 
     // The outer radius follows sin(1.41 i), not the angle, so the machining looks
@@ -110,7 +111,7 @@ void KVAnalogKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y,
 juce::Label* KVAnalogKnobLookAndFeel::createSliderTextBox (juce::Slider& slider)
 {
     auto* label = juce::LookAndFeel_V4::createSliderTextBox (slider);
-    label->setColour (juce::Label::backgroundColourId, juce::Colour (0x00000000));
-    label->setColour (juce::Label::outlineColourId, juce::Colour (0x00000000));
+    label->setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+    label->setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
     return label;
 }

@@ -6,6 +6,9 @@ namespace
 {
 using juce::Colour;
 
+// The shadow under the bat and under its lever.
+const Colour shadow (0x94000000);
+
 juce::Rectangle<float> circle (float px, float py, float r)
 {
     return {px - r, py - r, 2.0f * r, 2.0f * r};
@@ -35,7 +38,7 @@ void KVMetalToggleSwitch::paintButton (juce::Graphics& g, bool highlighted, bool
     const auto tx = cx + 0.22f * s;
     const auto ty = cy + 1.28f * s + (down ? 1.5f : 0.0f);
 
-    g.setColour (Colour (0x94000000));
+    g.setColour (shadow);
     g.fillEllipse (circle (cx + 1.5f, cy + 2.5f, o));
 
     // Gradients need two distinct points; with o = 0 every shape is empty anyway.
@@ -79,7 +82,7 @@ void KVMetalToggleSwitch::paintButton (juce::Graphics& g, bool highlighted, bool
     g.setColour (Colour (0x9e787974));
     g.drawEllipse (circle (cx, cy, rh), 1.0f);
 
-    g.setColour (Colour (0x94000000));
+    g.setColour (shadow);
     g.drawLine (cx + 2.1f, cy + 2.1f, tx + 2.1f, ty + 2.1f, 7.4f);
 
     g.setColour (highlighted ? Colour (0xffefeee5) : Colour (0xffbfc0ba));

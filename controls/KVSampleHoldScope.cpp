@@ -1,4 +1,5 @@
 #include "controls/KVSampleHoldScope.h"
+#include "controls/KVPalette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,15 +66,15 @@ void KVSampleHoldScope::paint (juce::Graphics& g)
 
     if (plot.getWidth() > 0.0f)
     {
-        g.setColour (juce::Colour (0x1fff6717));
+        g.setColour (KVPalette::accent.withAlpha ((juce::uint8)0x1f));
         g.drawHorizontalLine (juce::roundToInt (plot.getY() + plot.getHeight() / 2.0f), plot.getX(), plot.getRight());
     }
 
     const auto traceA = buildTracePath (historyA, plot);
-    strokeTrace (g, traceA, juce::Colour (0x2eff6717), 4.0f);
-    strokeTrace (g, traceA, juce::Colour (0xffff964c), 1.35f);
+    strokeTrace (g, traceA, KVPalette::accent.withAlpha ((juce::uint8)0x2e), 4.0f);
+    strokeTrace (g, traceA, KVPalette::sampleHold1Trace, 1.35f);
 
     const auto traceB = buildTracePath (historyB, plot);
     strokeTrace (g, traceB, juce::Colour (0x29ffca52), 3.4f);
-    strokeTrace (g, traceB, juce::Colour (0xffffd67a), 1.2f);
+    strokeTrace (g, traceB, KVPalette::sampleHold2Trace, 1.2f);
 }

@@ -1,10 +1,11 @@
 #include "controls/KVStatusLed.h"
+#include "controls/KVPalette.h"
 
 #include <cmath>
 
 namespace
 {
-const juce::Colour accent (0xffff6717);
+const auto& accent = KVPalette::accent;
 }
 
 void KVStatusLed::setLevel (float newLevel)

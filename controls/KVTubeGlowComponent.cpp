@@ -1,10 +1,14 @@
 #include "controls/KVTubeGlowComponent.h"
+#include "controls/KVPalette.h"
 
 #include <cmath>
 
 namespace
 {
 using juce::Colour;
+
+// The faint reflections on the glass.
+const Colour glassGlint (0x0effffff);
 
 float paintedGlow (float level)
 {
@@ -108,7 +112,7 @@ void KVTubeGlowComponent::paint (juce::Graphics& g)
 
     g.setColour (Colour (0x1affffff));
     g.drawLine (cx - 0.31f * e, 4.0f, cx - 0.31f * e, glass.getBottom() + 4.0f, 1.0f);
-    g.setColour (Colour (0x0effffff));
+    g.setColour (glassGlint);
     g.drawLine (cx + 0.32f * e, 4.0f, cx + 0.32f * e, glass.getBottom() + 4.0f, 0.8f);
 
     g.setColour (Colour (0xe6232627));
@@ -158,12 +162,12 @@ void KVTubeGlowComponent::paint (juce::Graphics& g)
         g.drawRoundedRectangle (glass, 4.5f, 1.2f);
     }
 
-    g.setColour (Colour (0x0effffff));
+    g.setColour (glassGlint);
     g.drawLine (15.0f, 11.0f, glass.getRight() - 6.0f, 11.0f, 0.8f);
 
     if (glow > 0.05f)
     {
-        g.setColour (Colour (0xffff6717).withAlpha (0.12f * glow));
+        g.setColour (KVPalette::accent.withAlpha (0.12f * glow));
         g.drawRoundedRectangle ({3.5f, 3.5f, std::max (W - 5.0f, 0.0f), std::max (H - 5.0f, 0.0f)}, 7.0f,
                                 1.0f + 1.2f * glow);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/KVDialogTheme.h"
+#include "controls/KVPalette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,10 +17,10 @@ inline void setupRotaryKnob (juce::Slider& knob, int textBoxWidth, int textBoxHe
 // The interface's colours for a text button that lights while on.
 inline void styleTextButton (juce::TextButton& button)
 {
-    button.setColour (juce::TextButton::buttonColourId, KVThemeColours::button);
-    button.setColour (juce::TextButton::buttonOnColourId, KVThemeColours::accent);
-    button.setColour (juce::TextButton::textColourOffId, KVThemeColours::text);
-    button.setColour (juce::TextButton::textColourOnId, KVThemeColours::textOnAccent);
+    button.setColour (juce::TextButton::buttonColourId, KVPalette::button);
+    button.setColour (juce::TextButton::buttonOnColourId, KVPalette::accent);
+    button.setColour (juce::TextButton::textColourOffId, KVPalette::text);
+    button.setColour (juce::TextButton::textColourOnId, KVPalette::textOnAccent);
 }
 
 // Both thumbs of a range slider at once, without notification: set one after the other, a

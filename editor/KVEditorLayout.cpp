@@ -3,7 +3,7 @@
 // titles, captions and dividers under them. Only the content transform depends on the
 // window size; every layout pass applies the same bounds.
 
-#include "editor/KVDialogTheme.h"
+#include "controls/KVPalette.h"
 #include "editor/KVQuorbelAudioProcessorEditor.h"
 
 #include <cmath>
@@ -22,9 +22,9 @@ constexpr int knobWidth = 80, knobHeight = 94, knobCaptionWidth = 94, knobCaptio
 // The boxes along the bottom of the voice panel.
 constexpr int boxCaptionY = 548, boxY = 568, boxCaptionHeight = 17, boxHeight = 27;
 
-const juce::Colour backgroundColour (0xff0a0b0c);
+const juce::Colour& backgroundColour = KVPalette::panelBlack;
 const juce::Colour scanLineColour = juce::Colour (0xff37393b).withAlpha (0.08f);
-const juce::Colour titleColour (0xffe0dfd8);
+const juce::Colour& titleColour = KVPalette::title;
 const juce::Colour captionColour (0xffb4b5b2);
 const juce::Colour columnCaptionColour (0xff919496);
 const juce::Colour dividerColour (0xff5a5c5e);
@@ -378,7 +378,7 @@ void KVQuorbelAudioProcessorEditor::paintPanel (juce::Graphics& g)
                                              (float)headerHeight, false));
     g.fillRect (0, 0, designWidth, headerHeight);
 
-    g.setColour (KVThemeColours::accent.withAlpha (0.28f));
+    g.setColour (KVPalette::accent.withAlpha (0.28f));
     g.fillRect (18, 81, 1724, 1);
 
     // Below the header every number is a final design coordinate.
@@ -405,9 +405,9 @@ void KVQuorbelAudioProcessorEditor::paintPanel (juce::Graphics& g)
     drawTexts (g, sequencerRowCaptions, captionColour, captionFont, juce::Justification::centredLeft);
     drawTexts (g, sampleHoldCaptions, captionColour, captionFont, juce::Justification::centred);
 
-    g.setColour (juce::Colour (0xffff964c));
+    g.setColour (KVPalette::sampleHold1Trace);
     g.fillEllipse (818.0f, 1243.0f, 7.0f, 7.0f);
-    g.setColour (juce::Colour (0xffffd67a));
+    g.setColour (KVPalette::sampleHold2Trace);
     g.fillEllipse (935.0f, 1243.0f, 7.0f, 7.0f);
 
     g.setColour (dividerColour.withAlpha (0.38f));

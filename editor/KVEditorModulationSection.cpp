@@ -58,10 +58,8 @@ void KVQuorbelAudioProcessorEditor::buildTriggerAndSampleHoldSection()
     repeatButton.onStateChange = [this]
     {
         const auto down = repeatButton.getState() == juce::Button::buttonDown;
-        repeatButton.setColour (juce::TextButton::buttonColourId,
-                                down ? KVThemeColours::accent : KVThemeColours::button);
-        repeatButton.setColour (juce::TextButton::textColourOffId,
-                                down ? KVThemeColours::textOnAccent : KVThemeColours::text);
+        repeatButton.setColour (juce::TextButton::buttonColourId, down ? KVPalette::accent : KVPalette::button);
+        repeatButton.setColour (juce::TextButton::textColourOffId, down ? KVPalette::textOnAccent : KVPalette::text);
         storeAndSet (
             audioProcessor, [down] (Snapshot& s) { s.setTrigRepeat (down); },
             KVQuorbelAudioProcessor::parameterId ({KVParam::trigRepeat}), onOff (down));
@@ -239,9 +237,9 @@ void KVQuorbelAudioProcessorEditor::buildRhythmAndPatchBaySection()
         amount.setTextBoxStyle (juce::Slider::TextBoxRight, false, 58, 20);
         amount.textFromValueFunction = [] (double value) { return patchAmountText (value); };
         amount.valueFromTextFunction = [] (const juce::String& text) { return patchAmountFromText (text); };
-        amount.setColour (juce::Slider::trackColourId, KVThemeColours::accent.withAlpha (0.42f));
-        amount.setColour (juce::Slider::thumbColourId, KVThemeColours::accent);
-        amount.setColour (juce::Slider::textBoxHighlightColourId, KVThemeColours::accent.withAlpha (0.45f));
+        amount.setColour (juce::Slider::trackColourId, KVPalette::accent.withAlpha (0.42f));
+        amount.setColour (juce::Slider::thumbColourId, KVPalette::accent);
+        amount.setColour (juce::Slider::textBoxHighlightColourId, KVPalette::accent.withAlpha (0.45f));
         amount.setTooltip ("Bipolar patch depth. Negative values invert the modulation. Audio sources can be used "
                            "for audio-rate modulation.");
         bindControl (amount);

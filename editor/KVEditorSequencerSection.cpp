@@ -28,8 +28,8 @@ void setupRangeSlider (juce::Slider& slider, KVParam lowest, KVParam highest)
     slider.setSliderStyle (juce::Slider::TwoValueVertical);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     slider.setRange (parameterRow (lowest).minimum, parameterRow (highest).maximum, 1.0);
-    slider.setColour (juce::Slider::trackColourId, KVThemeColours::accent);
-    slider.setColour (juce::Slider::thumbColourId, juce::Colour (0xffe0dfd8));
+    slider.setColour (juce::Slider::trackColourId, KVPalette::accent);
+    slider.setColour (juce::Slider::thumbColourId, KVPalette::title);
 }
 
 // SEQ1's length and direction boxes set both sequencers, since the engine runs SEQ2 on

@@ -67,7 +67,7 @@ void applyKnobStyle (KVQuorbelAudioProcessorEditor& editor, juce::Slider& knob)
     knob.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffe8e9ea));
     knob.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
     knob.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
-    knob.setColour (juce::Slider::textBoxHighlightColourId, KVThemeColours::accent.withAlpha (0.45f));
+    knob.setColour (juce::Slider::textBoxHighlightColourId, KVPalette::accent.withAlpha (0.45f));
 }
 
 void setupTuneKnob (KVQuorbelAudioProcessorEditor& editor, juce::Slider& knob)
