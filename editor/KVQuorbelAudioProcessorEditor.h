@@ -74,6 +74,10 @@ public:
     // every other control, but never part of the window, so only this finds them (tests).
     juce::Component* findUnshownTriggerControl (const juce::String& memberName) noexcept;
 
+    // Every control that follows one parameter, with the parameter, as the build, the refresh
+    // and the component ids use them.
+    const KVParameterBinding::List& getBindings() const noexcept { return bindings; }
+
 private:
     // The knob style hands out the editor's knob look-and-feel.
     friend void applyKnobStyle (KVQuorbelAudioProcessorEditor&, juce::Slider&);

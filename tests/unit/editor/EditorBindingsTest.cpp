@@ -1,9 +1,11 @@
 #include "ControlDriver.h"
 #include "EditorTestSupport.h"
+#include "processor/KVParameterLinks.h"
 #include "support/ParameterGestureRecorder.h"
 
 #include <cmath>
 #include <memory>
+#include <set>
 
 namespace
 {
@@ -295,4 +297,76 @@ TEST_F (EditorBindings, SampleHoldSyncLoopAndLoopLength)
     EXPECT_EQ (snapshot().getShLoopLength(), 3);
     EXPECT_TRUE (sentNear (spy->sent ("sh_loop_length"), one (2.0f)));
     EXPECT_TRUE (restart.exchange (false));
+}
+
+TEST (ParameterBindingNumbers, TableNumbersAreTheDecimalsTheTableSpells)
+{
+    EXPECT_EQ (KVParameterBinding::asWritten (0.01f), 0.01);
+    EXPECT_EQ (KVParameterBinding::asWritten (0.00005f), 0.00005);
+    EXPECT_EQ (KVParameterBinding::asWritten (18000.0f), 18000.0);
+    EXPECT_EQ (KVParameterBinding::asWritten (-60.0f), -60.0);
+    EXPECT_EQ (KVParameterBinding::asWritten (0.0f), 0.0);
+}
+
+TEST_F (EditorBindings, EveryBoundControlTakesItsRangeOrItemsFromItsRowAndItsIdFromTheList)
+{
+    std::set<std::pair<int, int>> parameters;
+    std::set<const juce::Component*> controls;
+
+    for (const auto& binding : editor->getBindings().all())
+    {
+        const auto& row = parameterRow (binding.parameter);
+        const auto where = binding.name.toStdString();
+        EXPECT_EQ (binding.control->getComponentID(), binding.name) << where;
+        EXPECT_TRUE (parameters.insert ({(int)binding.parameter.row, binding.parameter.index}).second) << where;
+        EXPECT_TRUE (controls.insert (binding.control).second) << where;
+
+        if (auto* knob = binding.knob; knob != nullptr && !binding.form.ownRange)
+        {
+            EXPECT_EQ (knob->getMinimum(), KVParameterBinding::asWritten (row.minimum)) << where;
+            EXPECT_EQ (knob->getMaximum(), KVParameterBinding::asWritten (row.maximum)) << where;
+            EXPECT_EQ (knob->getInterval(), KVParameterBinding::asWritten (row.interval)) << where;
+            if (row.skewCentre > 0.0f)
+                EXPECT_NEAR (knob->proportionOfLengthToValue (0.5), row.skewCentre, 1e-6 * row.skewCentre) << where;
+        }
+
+        // A choice box lists the row's choices (the patch boxes leave out the held-off ones).
+        if (auto* box = binding.box; box != nullptr && row.kind == KVParameterClass::Choice)
+        {
+            EXPECT_LE (box->getNumItems(), row.choices.size) << where;
+            for (int i = 0; i < box->getNumItems(); ++i)
+                EXPECT_LE (box->getItemId (i), row.choices.size) << where;
+        }
+    }
+
+    EXPECT_FALSE (parameters.empty());
+}
+
+TEST_F (EditorBindings, EveryBoundControlShowsWhatTheSnapshotHoldsAfterARefresh)
+{
+    // Every parameter of the list at its row's maximum, through the pull's own store.
+    for (const auto& binding : editor->getBindings().all())
+        parameterLink (binding.parameter.row)
+            .store (snapshot(), binding.parameter.index, parameterRow (binding.parameter).maximum);
+    editor->refreshControlsFromProcessor();
+
+    for (const auto& binding : editor->getBindings().all())
+    {
+        if (binding.refresh == KVParameterBinding::Refresh::byHand)
+            continue;
+
+        const auto where = binding.name.toStdString();
+        const auto shown = KVParameterBinding::shownValue (snapshot(), binding);
+        if (auto* knob = binding.knob)
+        {
+            const juce::NormalisableRange<double> range (knob->getMinimum(), knob->getMaximum(), knob->getInterval());
+            EXPECT_EQ (knob->getValue(), range.snapToLegalValue (shown)) << where;
+        }
+        else if (binding.button != nullptr)
+            EXPECT_EQ (binding.button->getToggleState(), shown >= 0.5) << where;
+        else
+            EXPECT_EQ (binding.box->getSelectedId(),
+                       (int)shown + (parameterRow (binding.parameter).kind == KVParameterClass::Int ? 0 : 1))
+                << where;
+    }
 }
