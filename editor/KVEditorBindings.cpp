@@ -40,16 +40,25 @@ const Form dawSyncSwitch{nullptr, nullptr, [] (S& s, KVParameterRef, float on) {
 const Form burstSwitch{nullptr, nullptr, [] (S& s, KVParameterRef, float on) { s.setTrigBurst (on >= 0.5f); }};
 const Form echoSwitch{nullptr, nullptr, [] (S& s, KVParameterRef, float on) { s.setTrigEcho (on >= 0.5f); }};
 
-KVParameterBinding::Options at (double doubleClick, Refresh refresh = Refresh::always)
+KVParameterBinding::Options returnsTo (double doubleClick, Refresh refresh = Refresh::always)
 {
     return {doubleClick, refresh, {}};
+}
+
+KVParameterBinding::Options refreshed (Refresh refresh)
+{
+    return {{}, refresh, {}};
+}
+
+KVParameterBinding::Options through (const Form& form, std::optional<double> doubleClick = {})
+{
+    return {doubleClick, Refresh::always, form};
 }
 } // namespace
 
 void KVQuorbelAudioProcessorEditor::listBindings()
 {
     using P = KVParam;
-    using KVParameterBinding::Options;
     auto& list = bindings;
 
 #define KV_BIND(member, ...) list.add (#member, member, __VA_ARGS__)
@@ -58,42 +67,42 @@ void KVQuorbelAudioProcessorEditor::listBindings()
     KV_BIND (rootBox, {P::scaleRoot});
     KV_BIND (scaleBox, {P::quantizeMode});
     KV_BIND (vco1WaveBox, {P::vco1Wave});
-    KV_BIND (vco1TuneKnob, {P::vco1Tune}, at (0.0));
-    KV_BIND (vco1LevelKnob, {P::vco1Main}, at (0.5));
+    KV_BIND (vco1TuneKnob, {P::vco1Tune}, returnsTo (0.0));
+    KV_BIND (vco1LevelKnob, {P::vco1Main}, returnsTo (0.5));
     KV_BIND (vco1EgDecayKnob, {P::vco1PitchEgDecay},
-             {KVKnobScales::knobPositionFromSeconds (0.03), Refresh::always, decayPosition});
-    KV_BIND (vco1EgAmountKnob, {P::vco1Sub1Level}, at (0.0)); // to 0, not to its INIT value
-    KV_BIND (reservedKnob, {P::vco1Sub2Div});                 // hidden: keeps a historic setting
-    KV_BIND (noiseLevelKnob, {P::vco1Sub2Level}, at (0.0));
+             through (decayPosition, KVKnobScales::knobPositionFromSeconds (0.03)));
+    KV_BIND (vco1EgAmountKnob, {P::vco1Sub1Level}, returnsTo (0.0)); // to 0, not to its INIT value
+    KV_BIND (reservedKnob, {P::vco1Sub2Div});                        // hidden: keeps a historic setting
+    KV_BIND (noiseLevelKnob, {P::vco1Sub2Level}, returnsTo (0.0));
 
     // VCO 2; the hidden hard-sync knob carries the parameter the panel's switch shows.
     KV_BIND (vco2WaveBox, {P::vco2Wave});
-    KV_BIND (vco2TuneKnob, {P::vco2Tune}, at (0.0));
-    KV_BIND (vco2LevelKnob, {P::vco2Main}, at (0.5));
+    KV_BIND (vco2TuneKnob, {P::vco2Tune}, returnsTo (0.0));
+    KV_BIND (vco2LevelKnob, {P::vco2Main}, returnsTo (0.5));
     KV_BIND (vco2EgDecayKnob, {P::vco2PitchEgDecay},
-             {KVKnobScales::knobPositionFromSeconds (0.03), Refresh::always, decayPosition});
-    KV_BIND (vco2EgAmountKnob, {P::vco2Sub1Level}, at (0.0)); // to 0, not to its INIT value
-    KV_BIND (hardSyncKnob, {P::vco2Sub2Div}, at (0.0));
-    KV_BIND (fmAmountKnob, {P::vco2Sub2Level}, at (0.0));
+             through (decayPosition, KVKnobScales::knobPositionFromSeconds (0.03)));
+    KV_BIND (vco2EgAmountKnob, {P::vco2Sub1Level}, returnsTo (0.0)); // to 0, not to its INIT value
+    KV_BIND (hardSyncKnob, {P::vco2Sub2Div}, returnsTo (0.0));
+    KV_BIND (fmAmountKnob, {P::vco2Sub2Level}, returnsTo (0.0));
 
     // Filter, valve, envelopes, amplitude stage
-    KV_BIND (cutoffKnob, {P::filterCutoff}, at (7000.0));
-    KV_BIND (resonanceKnob, {P::filterResonance}, at (0.0));
-    KV_BIND (driveKnob, {P::filterDrive}, at (1.0));
-    KV_BIND (tubeGainKnob, {P::tubeGain}, at (0.0));
-    KV_BIND (vcfEgAmountKnob, {P::vcfEgAmount}, at (0.0));
-    KV_BIND (vcfAttackKnob, {P::vcfAttack}, at (0.0005));
-    KV_BIND (vcfDecayKnob, {P::vcfDecay}, at (0.18));
-    KV_BIND (vcaAttackKnob, {P::vcaAttack}, at (0.0005));
-    KV_BIND (vcaDecayKnob, {P::vcaDecay}, at (0.24));
-    KV_BIND (vcaLpgBlendKnob, {P::vcaLpgBlend}, at (0.0, Refresh::unlessPressed));
+    KV_BIND (cutoffKnob, {P::filterCutoff}, returnsTo (7000.0));
+    KV_BIND (resonanceKnob, {P::filterResonance}, returnsTo (0.0));
+    KV_BIND (driveKnob, {P::filterDrive}, returnsTo (1.0));
+    KV_BIND (tubeGainKnob, {P::tubeGain}, returnsTo (0.0));
+    KV_BIND (vcfEgAmountKnob, {P::vcfEgAmount}, returnsTo (0.0));
+    KV_BIND (vcfAttackKnob, {P::vcfAttack}, returnsTo (0.0005));
+    KV_BIND (vcfDecayKnob, {P::vcfDecay}, returnsTo (0.18));
+    KV_BIND (vcaAttackKnob, {P::vcaAttack}, returnsTo (0.0005));
+    KV_BIND (vcaDecayKnob, {P::vcaDecay}, returnsTo (0.24));
+    KV_BIND (vcaLpgBlendKnob, {P::vcaLpgBlend}, returnsTo (0.0, Refresh::unlessPressed));
     KV_BIND (lpgMaterialBox, {P::lpgMaterial});
-    KV_BIND (volumeKnob, {P::masterVolume}, at (1.0));
+    KV_BIND (volumeKnob, {P::masterVolume}, returnsTo (1.0));
 
     // Clock and sequencer; PLAY and TEMPO show the host's transport under DAW sync.
-    KV_BIND (dawSyncToggle, {P::dawSync}, Options{{}, Refresh::always, dawSyncSwitch});
-    KV_BIND (playButton, {P::manualPlay}, Options{{}, Refresh::byHand, {}});
-    KV_BIND (tempoKnob, {P::manualTempo}, at (120.0, Refresh::byHand));
+    KV_BIND (dawSyncToggle, {P::dawSync}, through (dawSyncSwitch));
+    KV_BIND (playButton, {P::manualPlay}, refreshed (Refresh::byHand));
+    KV_BIND (tempoKnob, {P::manualTempo}, returnsTo (120.0, Refresh::byHand));
     KV_BIND (seqOctaveBox, {P::seqOctaveRange});
     KV_BIND (pitchRouteBox, {P::seqPitchMod});
     KV_BIND (seq1AssignOscToggle, {P::seq1AssignOsc});
@@ -106,35 +115,35 @@ void KVQuorbelAudioProcessorEditor::listBindings()
     KV_BIND (seq2LengthBox, {P::seq2Length});
     KV_BIND (seq1DirectionBox, {P::seq1Direction});
     KV_BIND (seq2DirectionBox, {P::seq2Direction});
-    KV_BIND_ROW (pitchStepKnobs, P::seq1Step, Options{0.0, Refresh::always, semitoneGrid});
-    KV_BIND_ROW (velocityStepKnobs, P::seq2Step, Options{100.0, Refresh::always, stepVelocity});
-    KV_BIND_ROW (stepProbabilityKnobs, P::seqProbability, at (100.0, Refresh::unlessPressed));
+    KV_BIND_ROW (pitchStepKnobs, P::seq1Step, through (semitoneGrid, 0.0));
+    KV_BIND_ROW (velocityStepKnobs, P::seq2Step, through (stepVelocity, 100.0));
+    KV_BIND_ROW (stepProbabilityKnobs, P::seqProbability, returnsTo (100.0, Refresh::unlessPressed));
     KV_BIND_ROW (stepRatchetBoxes, P::seqRatchet);
     KV_BIND_ROW (stepSlideButtons, P::seqSlide);
 
     // Trigger effects; REPEAT is on only while held, so it binds by hand.
     KV_BIND (repeatRateBox, {P::trigRepeatRate});
-    KV_BIND (burstButton, {P::trigBurst}, Options{{}, Refresh::always, burstSwitch});
-    KV_BIND (burstCountKnob, {P::trigBurstCount}, at (3.0));
+    KV_BIND (burstButton, {P::trigBurst}, through (burstSwitch));
+    KV_BIND (burstCountKnob, {P::trigBurstCount}, returnsTo (3.0));
     KV_BIND (burstRateBox, {P::trigBurstRate});
     KV_BIND (flamButton, {P::trigFlam});
-    KV_BIND (flamTimeKnob, {P::trigFlamTime}, at (18.0, Refresh::unlessPressed));
-    KV_BIND (flamLevelKnob, {P::trigFlamLevel}, at (0.7, Refresh::unlessPressed));
-    KV_BIND (echoButton, {P::trigEcho}, Options{{}, Refresh::always, echoSwitch});
+    KV_BIND (flamTimeKnob, {P::trigFlamTime}, returnsTo (18.0, Refresh::unlessPressed));
+    KV_BIND (flamLevelKnob, {P::trigFlamLevel}, returnsTo (0.7, Refresh::unlessPressed));
+    KV_BIND (echoButton, {P::trigEcho}, through (echoSwitch));
     KV_BIND (echoTimeBox, {P::trigEchoTime});
-    KV_BIND (echoFeedbackKnob, {P::trigEchoFeedback}, at (0.45));
+    KV_BIND (echoFeedbackKnob, {P::trigEchoFeedback}, returnsTo (0.45));
 
     // Sample-and-hold; the loop-length boxes always show the processor's value.
-    KV_BIND (sh1RateKnob, {P::shRate}, at (0.48, Refresh::unlessPressed));
+    KV_BIND (sh1RateKnob, {P::shRate}, returnsTo (0.48, Refresh::unlessPressed));
     KV_BIND (sh1SyncButton, {P::shSync});
     KV_BIND (sh1LoopButton, {P::shLoop});
-    KV_BIND (sh1LoopLengthBox, {P::shLoopLength}, Options{{}, Refresh::direct, {}});
-    KV_BIND (sh1SlewKnob, {P::shSlew}, at (0.08, Refresh::unlessPressed));
-    KV_BIND (sh2RateKnob, {P::sh2Rate}, at (0.64, Refresh::unlessPressed));
+    KV_BIND (sh1LoopLengthBox, {P::shLoopLength}, refreshed (Refresh::direct));
+    KV_BIND (sh1SlewKnob, {P::shSlew}, returnsTo (0.08, Refresh::unlessPressed));
+    KV_BIND (sh2RateKnob, {P::sh2Rate}, returnsTo (0.64, Refresh::unlessPressed));
     KV_BIND (sh2SyncButton, {P::sh2Sync});
     KV_BIND (sh2LoopButton, {P::sh2Loop});
-    KV_BIND (sh2LoopLengthBox, {P::sh2LoopLength}, Options{{}, Refresh::direct, {}});
-    KV_BIND (sh2SlewKnob, {P::sh2Slew}, at (0.18, Refresh::unlessPressed));
+    KV_BIND (sh2LoopLengthBox, {P::sh2LoopLength}, refreshed (Refresh::direct));
+    KV_BIND (sh2SlewKnob, {P::sh2Slew}, returnsTo (0.18, Refresh::unlessPressed));
 
     // Rhythm generators and patch bay
     KV_BIND_ROW (rhythmDivisionKnobs, P::rhythmDivision);
@@ -142,7 +151,7 @@ void KVQuorbelAudioProcessorEditor::listBindings()
     KV_BIND_ROW (rhythmToSeq2Buttons, P::rhythmToSeq2);
     KV_BIND_ROW (patchSourceBoxes, P::patchSource);
     KV_BIND_ROW (patchDestinationBoxes, P::patchDestination);
-    KV_BIND_ROW (patchAmountKnobs, P::patchAmount, at (0.0));
+    KV_BIND_ROW (patchAmountKnobs, P::patchAmount, returnsTo (0.0));
 #undef KV_BIND_ROW
 #undef KV_BIND
 }

@@ -6,11 +6,8 @@
 // ROOT, SCALE and TUNE change the pitch only through the snapshot: the audio thread
 // recomputes it at its next block, so no handler touches the engine.
 
-#include "editor/KVEditorControlSetup.h"
 #include "editor/KVQuorbelAudioProcessorEditor.h"
 #include "editor/KVVoiceTexts.h"
-
-using namespace KVEditorControlSetup;
 
 namespace
 {

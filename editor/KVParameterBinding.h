@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -69,7 +70,7 @@ struct Binding
     Form form;
 };
 
-// Options a list entry may give after its parameter; any order.
+// What a list entry may give after its parameter.
 struct Options
 {
     std::optional<double> doubleClick;
