@@ -156,10 +156,11 @@ void KVQuorbelAudioProcessorEditor::listBindings()
 #undef KV_BIND
 }
 
-void KVQuorbelAudioProcessorEditor::bindControl (juce::Component& control)
+const KVParameterBinding::Binding& KVQuorbelAudioProcessorEditor::bindControl (juce::Component& control)
 {
     const auto* binding = bindings.find (control);
+    // Every control bound here has its line in the list above.
     jassert (binding != nullptr);
-    if (binding != nullptr)
-        KVParameterBinding::bind (audioProcessor, *binding);
+    KVParameterBinding::bind (audioProcessor, *binding);
+    return *binding;
 }

@@ -9,7 +9,6 @@
 #include "editor/KVQuorbelAudioProcessorEditor.h"
 #include "editor/KVSequencerTexts.h"
 #include "editor/KVStepRandomizer.h"
-#include "processor/KVParameterLinks.h"
 
 #include <algorithm>
 #include <functional>
@@ -30,22 +29,6 @@ void setupRangeSlider (juce::Slider& slider, KVParam lowest, KVParam highest)
     slider.setRange (parameterRow (lowest).minimum, parameterRow (highest).maximum, 1.0);
     slider.setColour (juce::Slider::trackColourId, KVPalette::accent);
     slider.setColour (juce::Slider::thumbColourId, KVPalette::title);
-}
-
-// SEQ1's length and direction boxes set both sequencers, since the engine runs SEQ2 on
-// SEQ1's: after SEQ1's own edit (whose store sets both), SEQ2's parameter is sent too.
-void alsoSendToSeq2 (KVQuorbelAudioProcessor& processor, juce::ComboBox& box, KVParam seq2Row)
-{
-    box.onChange = [&processor, seq2Row, seq1Edit = box.onChange, &box]
-    {
-        seq1Edit();
-        const auto& row = parameterRow (seq2Row);
-        const auto value = (float)juce::jlimit ((int)row.minimum, (int)row.maximum,
-                                                box.getSelectedId() - (row.kind == KVParameterClass::Int ? 0 : 1));
-        storeAndSet (
-            processor, [&] (KVParameterSnapshot& snapshot) { parameterLink (seq2Row).store (snapshot, 0, value); },
-            KVQuorbelAudioProcessor::parameterId ({seq2Row}), value);
-    };
 }
 
 // A range slider's two-phase write. While it is pressed only its label follows the thumbs;
@@ -239,8 +222,9 @@ void KVQuorbelAudioProcessorEditor::buildClockAndSequencerSection()
         addAndMakeVisible (*toggle);
     }
 
-    bindControl (seq1LengthBox);
-    alsoSendToSeq2 (processor, seq1LengthBox, KVParam::seq2Length);
+    // SEQ1's length and direction boxes set both sequencers, since the engine runs SEQ2 on
+    // SEQ1's: SEQ1's own store sets both, and SEQ2's parameter is sent after SEQ1's.
+    KVParameterBinding::alsoSendTo (processor, bindControl (seq1LengthBox), {KVParam::seq2Length});
     addAndMakeVisible (seq1LengthBox);
     setupSectionLabel (*this, seq1LengthLabel, "LENGTH");
     // The pull that follows puts SEQ1's length back into SEQ2's member: only the parameter keeps this one.
@@ -248,8 +232,7 @@ void KVQuorbelAudioProcessorEditor::buildClockAndSequencerSection()
     addAndMakeVisible (seq2LengthBox);
     setupSectionLabel (*this, seq2LengthLabel, "LENGTH");
 
-    bindControl (seq1DirectionBox);
-    alsoSendToSeq2 (processor, seq1DirectionBox, KVParam::seq2Direction);
+    KVParameterBinding::alsoSendTo (processor, bindControl (seq1DirectionBox), {KVParam::seq2Direction});
     addAndMakeVisible (seq1DirectionBox);
     setupSectionLabel (*this, seq1DirectionLabel, "DIR");
     // The pull puts SEQ1's direction back into SEQ2's member: only the parameter keeps this one.

@@ -50,10 +50,10 @@ void fillFromRow (juce::ComboBox& box, const KVParameterRow& row)
         box.addItem (juce::String (row.choices.texts[i]).toUpperCase(), i + 1);
 }
 
-void storeAndSend (KVQuorbelAudioProcessor& processor, const Binding& binding, float plain)
+using Store = void (*) (KVParameterSnapshot&, KVParameterRef, float);
+
+void storeAndSend (KVQuorbelAudioProcessor& processor, KVParameterRef ref, Store store, float plain)
 {
-    const auto ref = binding.parameter;
-    const auto store = binding.form.store;
     storeAndSet (
         processor,
         [&] (KVParameterSnapshot& snapshot)
@@ -64,6 +64,11 @@ void storeAndSend (KVQuorbelAudioProcessor& processor, const Binding& binding, f
                 parameterLink (ref.row).store (snapshot, ref.index, plain);
         },
         KVQuorbelAudioProcessor::parameterId (ref), plain);
+}
+
+void storeAndSend (KVQuorbelAudioProcessor& processor, const Binding& binding, float plain)
+{
+    storeAndSend (processor, binding.parameter, binding.form.store, plain);
 }
 } // namespace
 
@@ -174,6 +179,17 @@ void bind (KVQuorbelAudioProcessor& processor, const Binding& binding)
         button->setToggleState (shown >= 0.5, juce::dontSendNotification);
         button->onClick = [&processor, &binding] { storeAndSend (processor, binding, plainValueOf (binding)); };
     }
+}
+
+void alsoSendTo (KVQuorbelAudioProcessor& processor, const Binding& binding, KVParameterRef second)
+{
+    auto* box = binding.box;
+    jassert (box != nullptr);
+    box->onChange = [&processor, &binding, second, ownEdit = box->onChange]
+    {
+        ownEdit();
+        storeAndSend (processor, second, nullptr, plainValueOf (binding));
+    };
 }
 
 void refresh (const KVParameterSnapshot& snapshot, const Binding& binding)

@@ -110,6 +110,10 @@ private:
 // that stores and sends each edit.
 void bind (KVQuorbelAudioProcessor& processor, const Binding& binding);
 
+// After the binding's own edit, the same plain value goes to a second parameter too, stored
+// as the pull stores it.
+void alsoSendTo (KVQuorbelAudioProcessor& processor, const Binding& binding, KVParameterRef second);
+
 // Sets the control from the snapshot without notification, by its refresh rule.
 void refresh (const KVParameterSnapshot& snapshot, const Binding& binding);
 

@@ -92,7 +92,7 @@ private:
     void nameControls();
     // The controls that follow one parameter each, and the step that binds one of them.
     void listBindings();
-    void bindControl (juce::Component& control);
+    const KVParameterBinding::Binding& bindControl (juce::Component& control);
     void moveChildrenIntoContent();
     void loadLogos();
 
