@@ -29,7 +29,7 @@ const Form stepVelocity{
     { s.setSeq2StepVelocity (ref.index, KVParameterSnapshot::stepVelocityFromValue (stepValue)); },
     true};
 
-// The pitch steps snap to semitones, a finer grid than the parameter's.
+// The pitch steps snap to whole semitones (sixtieths), not to the parameter's 0.01 grid.
 const Form semitoneGrid{nullptr, nullptr, nullptr, true};
 
 // setDawSync also forgets the followed host position and asks for one sequencer restart;
