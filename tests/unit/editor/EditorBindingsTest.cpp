@@ -327,7 +327,9 @@ TEST_F (EditorBindings, EveryBoundControlTakesItsRangeOrItemsFromItsRowAndItsIdF
             EXPECT_EQ (knob->getMaximum(), KVParameterBinding::asWritten (row.maximum)) << where;
             EXPECT_EQ (knob->getInterval(), KVParameterBinding::asWritten (row.interval)) << where;
             if (row.skewCentre > 0.0f)
+            {
                 EXPECT_NEAR (knob->proportionOfLengthToValue (0.5), row.skewCentre, 1e-6 * row.skewCentre) << where;
+            }
         }
 
         // A choice box lists the row's choices (the patch boxes leave out the held-off ones).
