@@ -441,13 +441,25 @@ void KVQuorbelAudioProcessorEditor::resized()
 
         if (getWidth() != snappedWidth || getHeight() != snappedHeight)
         {
+            const juce::Rectangle<int> askedSize (getWidth(), getHeight());
+
             // The nested resized lays out; this one only snaps.
             isCorrectingSize = true;
             setBounds (getX(), getY(), snappedWidth, snappedHeight);
             isCorrectingSize = false;
-            reportCorrectedSizeToParent();
+
+            // A host that refuses the snapped size answers by asking for its own again; handing
+            // that back too would go on for ever. So the same ask twice running gets one.
+            if (askedSize != sizeHandedBackFor)
+            {
+                sizeHandedBackFor = askedSize;
+                reportCorrectedSizeToParent();
+            }
             return;
         }
+
+        // A design-ratio size needs nothing handed back; the next off-ratio ask is a new one.
+        sizeHandedBackFor = {};
     }
 
     ++layoutPassCount;
