@@ -175,7 +175,7 @@ KVQuorbelAudioProcessorEditor::KVQuorbelAudioProcessorEditor (KVQuorbelAudioProc
     makerLogo.setTooltip (juce::URL (ORNEX_MAKER_URL).getDomain());
 
     aboutButton.setTooltip ("About ORNEX");
-    aboutButton.onClick = [] { showAboutBox(); };
+    aboutButton.onClick = [this] { showAboutBox (this); };
 
     content.addAndMakeVisible (makerLogo);
     content.addAndMakeVisible (productLogo);
