@@ -4,6 +4,7 @@
 // rendered to PNG files under build/editor-pictures/ for a person to look at. Needs a
 // display (xvfb-run).
 
+#include "DialogDriver.h"
 #include "EditorTestSupport.h"
 #include "editor/KVAboutBox.h"
 #include "editor/KVDialogTheme.h"
@@ -15,30 +16,9 @@
 
 namespace
 {
-void settle()
-{
-    for (int round = 0; round < 4; ++round)
-    {
-        auto reached = std::make_shared<bool> (false);
-        juce::MessageManager::callAsync ([reached] { *reached = true; });
-        for (int i = 0; i < 1000 && !*reached; ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-    }
-}
-
-juce::AlertWindow* modalDialog()
-{
-    return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
-}
-
-juce::TextButton* buttonOf (juce::AlertWindow& dialog, const juce::String& text)
-{
-    for (auto* child : dialog.getChildren())
-        if (auto* button = dynamic_cast<juce::TextButton*> (child);
-            button != nullptr && button->getButtonText() == text)
-            return button;
-    return nullptr;
-}
+using editor_test::buttonOf;
+using editor_test::modalDialog;
+using editor_test::settle;
 
 // Keys as the dialog's window hands them on from the window system: to the component that
 // has the keyboard focus, or to the window itself when none of its components has.
