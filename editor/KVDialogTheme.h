@@ -28,9 +28,10 @@ public:
 };
 
 // An alert window in the dialog look, opened centred over the component it belongs to (JUCE
-// keeps it inside that component's screen), or at the screen's centre without one. The look
-// is shared by every open dialog and lives as long as the last of them, so a dialog may
-// outlive the editor that opened it.
+// keeps it inside that component's screen), or at the screen's centre without one. JUCE reads
+// that component only to place the window before it shows, and the look is shared by every
+// open dialog and lives as long as the last of them, so a dialog may outlive the editor that
+// opened it.
 class KVDialogWindow : public juce::AlertWindow
 {
 public:

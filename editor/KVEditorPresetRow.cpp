@@ -175,9 +175,9 @@ void KVQuorbelAudioProcessorEditor::showSavePresetAsDialog()
     applyDialogTheme (*saveAsWindow);
 
     // The window passes its focus to the first of its children in focus order, which would be
-    // a button, where typing goes nowhere. The name field goes first, so it takes the focus
-    // (its text selected, so typing replaces it) as the dialog opens, and again whenever the
-    // window manager hands the dialog the focus later.
+    // a button (JUCE numbers them first), where typing goes nowhere. Numbered like them, the
+    // field above them comes first, so it takes the focus, its text selected for typing over,
+    // as the dialog opens and again whenever the window manager hands the dialog the focus.
     if (auto* nameField = saveAsWindow->getTextEditor (KVPresetTexts::saveAsNameEditor))
         nameField->setExplicitFocusOrder (1);
 
