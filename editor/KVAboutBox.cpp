@@ -14,10 +14,10 @@ juce::String message()
 }
 } // namespace KVAboutBox
 
-void showAboutBox()
+void showAboutBox (juce::Component* openedOver)
 {
     auto* window =
-        new juce::AlertWindow (KVAboutBox::title, KVAboutBox::message(), juce::MessageBoxIconType::NoIcon, nullptr);
+        new KVDialogWindow (KVAboutBox::title, KVAboutBox::message(), juce::MessageBoxIconType::NoIcon, openedOver);
     window->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey));
     applyDialogTheme (*window);
 

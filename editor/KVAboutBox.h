@@ -3,8 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The ABOUT box: a themed, modal alert window with the product's name, version
-// and maker, and one OK button. It is not tied to an editor: once open it lives
-// until dismissed, and it deletes itself then.
+// and maker, and one OK button, opened over the editor. It is not tied to the editor's
+// lifetime: once open it lives until dismissed, and it deletes itself then.
 namespace KVAboutBox
 {
 inline constexpr const char* title = "ABOUT ORNEX";
@@ -13,5 +13,6 @@ inline constexpr const char* title = "ABOUT ORNEX";
 juce::String message();
 } // namespace KVAboutBox
 
-// Opens the about box and returns at once; OK or Return closes and deletes it.
-void showAboutBox();
+// Opens the about box centred over `openedOver` (the screen's centre when null) and
+// returns at once; OK or Return closes and deletes it.
+void showAboutBox (juce::Component* openedOver);

@@ -13,7 +13,81 @@ void applyTextFieldColours (juce::Component& target)
     target.setColour (juce::TextEditor::outlineColourId, outline);
     target.setColour (juce::TextEditor::focusedOutlineColourId, accent);
 }
+
+// The alert window lays its text out this far right of its left edge when it shows an icon,
+// and the text starts this far down.
+constexpr int iconColumnWidth = 80, textTop = 30;
+constexpr int iconSize = 48;
+
+juce::Path iconPath (juce::MessageBoxIconType type, juce::Rectangle<float> area)
+{
+    juce::Path icon;
+    juce::juce_wchar character = '!';
+    if (type == juce::MessageBoxIconType::WarningIcon)
+    {
+        icon.addTriangle (area.getCentreX(), area.getY(), area.getRight(), area.getBottom(), area.getX(),
+                          area.getBottom());
+        icon = icon.createPathWithRoundedCorners (4.0f);
+    }
+    else
+    {
+        character = type == juce::MessageBoxIconType::InfoIcon ? 'i' : '?';
+        icon.addEllipse (area);
+    }
+
+    // The character is cut out of the shape.
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText ({area.getHeight() * 0.7f, juce::Font::bold}, juce::String::charToString (character),
+                          area.getX(), area.getY() + area.getHeight() * 0.12f, area.getWidth(), area.getHeight(),
+                          juce::Justification::centred, 1);
+    glyphs.createPath (icon);
+    icon.setUsingNonZeroWinding (false);
+    return icon;
+}
 } // namespace
+
+void KVDialogLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& window,
+                                        const juce::Rectangle<int>& textArea, juce::TextLayout& textLayout)
+{
+    juce::ignoreUnused (textArea);
+    constexpr float cornerSize = 4.0f;
+
+    g.setColour (window.findColour (juce::AlertWindow::outlineColourId));
+    g.drawRoundedRectangle (window.getLocalBounds().toFloat(), cornerSize, 2.0f);
+
+    const auto bounds = window.getLocalBounds().reduced (1);
+    g.reduceClipRegion (bounds);
+    g.setColour (window.findColour (juce::AlertWindow::backgroundColourId));
+    g.fillRoundedRectangle (bounds.toFloat(), cornerSize);
+
+    int iconSpaceUsed = 0;
+    if (window.getAlertType() != juce::MessageBoxIconType::NoIcon)
+    {
+        const auto side = (float)juce::jmin (iconSize, bounds.getHeight() - 2 * textTop);
+        const juce::Rectangle<float> area ((float)bounds.getX() + ((float)iconColumnWidth - side) * 0.5f,
+                                           (float)textTop, side, side);
+        g.setColour (KVThemeColours::accent);
+        g.fillPath (iconPath (window.getAlertType(), area));
+        iconSpaceUsed = iconColumnWidth;
+    }
+
+    g.setColour (window.findColour (juce::AlertWindow::textColourId));
+    const juce::Rectangle<int> textBounds (bounds.getX() + iconSpaceUsed, textTop, bounds.getWidth(),
+                                           bounds.getHeight() - getAlertWindowButtonHeight() - 20);
+    textLayout.draw (g, textBounds.toFloat());
+}
+
+KVDialogWindow::KVDialogWindow (const juce::String& title, const juce::String& message,
+                                juce::MessageBoxIconType iconType, juce::Component* openedOver)
+    : juce::AlertWindow (title, message, iconType, openedOver)
+{
+    setLookAndFeel (&look.get());
+}
+
+KVDialogWindow::~KVDialogWindow()
+{
+    setLookAndFeel (nullptr);
+}
 
 void applyDialogTheme (juce::AlertWindow& window)
 {
@@ -41,4 +115,16 @@ void applyDialogTheme (juce::AlertWindow& window)
         if (auto* field = dynamic_cast<juce::TextEditor*> (child); field != nullptr && !field->isReadOnly())
             applyTextFieldColours (*field);
     }
+}
+
+void showWarningMessageAsync (const juce::String& title, const juce::String& message, juce::Component* openedOver)
+{
+    auto* box = new KVDialogWindow (title, message, juce::MessageBoxIconType::WarningIcon, openedOver);
+    // The button and keys JUCE's own message box gives its single button.
+    box->addButton (TRANS ("OK"), 0, juce::KeyPress (juce::KeyPress::escapeKey),
+                    juce::KeyPress (juce::KeyPress::returnKey));
+    applyDialogTheme (*box);
+
+    // Modal with deletion on dismissal: the box owns itself from here on.
+    box->enterModalState (true, nullptr, true);
 }

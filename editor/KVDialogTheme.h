@@ -3,8 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The dark theme of ORNEX's dialogs, and the interface's base colours that the
-// editor's own text buttons share. It colours an existing window; it does not
-// restyle fonts or layout.
+// editor's own text buttons share.
 namespace KVThemeColours
 {
 inline const juce::Colour dialogBackground{0xff121618};
@@ -18,6 +17,36 @@ inline const juce::Colour textFieldBackground{0xff0c0f11};
 inline const juce::Colour textHighlight{0x8cff6717};
 } // namespace KVThemeColours
 
+// JUCE's dark alert box with its icon drawn whole, in the column the window keeps free for
+// it left of the text. JUCE's own icon is larger than that column and hangs off the top left
+// corner, so a small dialog shows it cut in half and running under the text.
+class KVDialogLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    void drawAlertBox (juce::Graphics& g, juce::AlertWindow& window, const juce::Rectangle<int>& textArea,
+                       juce::TextLayout& textLayout) override;
+};
+
+// An alert window in the dialog look, opened centred over the component it belongs to (JUCE
+// keeps it inside that component's screen), or at the screen's centre without one. JUCE reads
+// that component only to place the window before it shows, and the look is shared by every
+// open dialog and lives as long as the last of them, so a dialog may outlive the editor that
+// opened it.
+class KVDialogWindow : public juce::AlertWindow
+{
+public:
+    KVDialogWindow (const juce::String& title, const juce::String& message, juce::MessageBoxIconType iconType,
+                    juce::Component* openedOver);
+    ~KVDialogWindow() override;
+
+private:
+    juce::SharedResourcePointer<KVDialogLookAndFeel> look;
+};
+
 // Colours the window, its editable text fields and every button it holds at the
 // moment of the call, so call it after the buttons and fields have been added.
 void applyDialogTheme (juce::AlertWindow& window);
+
+// A themed warning with the framework's single default button (OK, on Return or Escape),
+// centred over `openedOver`. Returns at once; the box deletes itself when dismissed.
+void showWarningMessageAsync (const juce::String& title, const juce::String& message, juce::Component* openedOver);

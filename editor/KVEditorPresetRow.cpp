@@ -106,8 +106,7 @@ void KVQuorbelAudioProcessorEditor::showPresetResult (const KVPresetResult& resu
         syncPresetRow(); // a failed load puts the box back on the preset still loaded
 
     if (!result.message.isEmpty())
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, result.message.title,
-                                                result.message.text);
+        showWarningMessageAsync (result.message.title, result.message.text, this);
 }
 
 void KVQuorbelAudioProcessorEditor::showLoadResult (const KVPresetResult& result)
@@ -168,12 +167,19 @@ void KVQuorbelAudioProcessorEditor::showSavePresetAsDialog()
         return;
     }
 
-    saveAsWindow = std::make_unique<juce::AlertWindow> (KVPresetTexts::saveAsTitle, KVPresetTexts::saveAsPrompt,
-                                                        juce::MessageBoxIconType::NoIcon);
+    saveAsWindow = std::make_unique<KVDialogWindow> (KVPresetTexts::saveAsTitle, KVPresetTexts::saveAsPrompt,
+                                                     juce::MessageBoxIconType::NoIcon, this);
     saveAsWindow->addTextEditor (KVPresetTexts::saveAsNameEditor, presetStore.getSaveAsInitialText(),
                                  KVPresetTexts::saveAsNameLabel);
     addDialogButtons (*saveAsWindow, "Save");
     applyDialogTheme (*saveAsWindow);
+
+    // The window passes its focus to the first of its children in focus order, which would be
+    // a button (JUCE numbers them first), where typing goes nowhere. Numbered like them, the
+    // field above them comes first, so it takes the focus, its text selected for typing over,
+    // as the dialog opens and again whenever the window manager hands the dialog the focus.
+    if (auto* nameField = saveAsWindow->getTextEditor (KVPresetTexts::saveAsNameEditor))
+        nameField->setExplicitFocusOrder (1);
 
     saveAsWindow->enterModalState (true,
                                    juce::ModalCallbackFunction::create (
@@ -201,10 +207,11 @@ void KVQuorbelAudioProcessorEditor::confirmDeleteSelectedPreset()
         return;
 
     // A confirmation held before is deleted here, so its callback finds its dialog gone.
-    deleteConfirmWindow = std::make_unique<juce::AlertWindow> (KVPresetTexts::deleteTitle,
-                                                               KVPresetTexts::deletePrompt (preset->getName()),
-                                                               juce::MessageBoxIconType::WarningIcon);
+    deleteConfirmWindow =
+        std::make_unique<KVDialogWindow> (KVPresetTexts::deleteTitle, KVPresetTexts::deletePrompt (preset->getName()),
+                                          juce::MessageBoxIconType::WarningIcon, this);
     addDialogButtons (*deleteConfirmWindow, "Delete");
+    applyDialogTheme (*deleteConfirmWindow);
 
     deleteConfirmWindow->enterModalState (
         true,

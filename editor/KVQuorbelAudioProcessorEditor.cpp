@@ -165,7 +165,7 @@ KVQuorbelAudioProcessorEditor::KVQuorbelAudioProcessorEditor (KVQuorbelAudioProc
     makerLogo.setTooltip (juce::URL (ORNEX_MAKER_URL).getDomain());
 
     aboutButton.setTooltip ("About ORNEX");
-    aboutButton.onClick = [] { showAboutBox(); };
+    aboutButton.onClick = [this] { showAboutBox (this); };
 
     content.addAndMakeVisible (makerLogo);
     content.addAndMakeVisible (productLogo);
@@ -361,13 +361,25 @@ void KVQuorbelAudioProcessorEditor::resized()
 
         if (getWidth() != snappedWidth || getHeight() != snappedHeight)
         {
+            const juce::Rectangle<int> askedSize (getWidth(), getHeight());
+
             // The nested resized lays out; this one only snaps.
             isCorrectingSize = true;
             setBounds (getX(), getY(), snappedWidth, snappedHeight);
             isCorrectingSize = false;
-            reportCorrectedSizeToParent();
+
+            // A host that refuses the snapped size answers by asking for its own again; handing
+            // that back too would go on for ever. So the same ask twice running gets one.
+            if (askedSize != sizeHandedBackFor)
+            {
+                sizeHandedBackFor = askedSize;
+                reportCorrectedSizeToParent();
+            }
             return;
         }
+
+        // A design-ratio size needs nothing handed back; the next off-ratio ask is a new one.
+        sizeHandedBackFor = {};
     }
 
     ++layoutPassCount;

@@ -120,7 +120,8 @@ private:
     void randomizePitchSteps();
     void randomizeVelocitySteps();
 
-    // Hands the snapped size to the parent after a correction made inside the parent's own resize.
+    // Hands the snapped size to the parent after a correction made inside the parent's own
+    // resize, once for each size the host asks for (sizeHandedBackFor).
     void reportCorrectedSizeToParent();
 
     void updateTooltipWindow();
@@ -292,6 +293,9 @@ private:
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     LinkOpener openLink;
     int layoutPassCount = 0;
+    // The off-ratio size whose snapped size was last handed to the parent; empty after a
+    // design-ratio size.
+    juce::Rectangle<int> sizeHandedBackFor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KVQuorbelAudioProcessorEditor)
 };

@@ -87,7 +87,7 @@ TEST (AboutBox, OpensModalThemedAndClosesOnReturn)
     if (!hasDisplay())
         GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
 
-    showAboutBox();
+    showAboutBox (nullptr);
 
     juce::Component::SafePointer<juce::AlertWindow> box (
         dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()));

@@ -42,6 +42,65 @@ private:
     juce::int64 time = 0;
 };
 
+// Stands in for the plug-in wrapper between a host and the editor: it holds the editor,
+// sets the editor to each size the host asks for, and passes a size change the editor makes
+// outside that resize on to the host as a resize request. An accepting host takes the
+// requested size; a refusing one answers by pushing its own size again, at once.
+class HostFrame : public juce::Component
+{
+public:
+    HostFrame (juce::Component& editorToHold, bool refusesEveryRequest)
+        : editor (editorToHold)
+        , refuses (refusesEveryRequest)
+    {
+        addAndMakeVisible (editor);
+    }
+
+    ~HostFrame() override { removeChildComponent (&editor); }
+
+    void hostAsks (int width, int height)
+    {
+        askedWidth = width;
+        askedHeight = height;
+        pushSize (width, height);
+    }
+
+    void childBoundsChanged (juce::Component*) override
+    {
+        if (resizingEditor)
+            return;
+
+        ++handBacks;
+        // Past its patience the host stops answering, so a loop shows as a count, not a hang.
+        if (!refuses)
+            setSize (editor.getWidth(), editor.getHeight());
+        else if (handBacks < patience)
+            pushSize (askedWidth, askedHeight);
+    }
+
+    static constexpr int patience = 1000;
+    int handBacks = 0;
+
+private:
+    void pushSize (int width, int height)
+    {
+        const juce::ScopedValueSetter<bool> resizing (resizingEditor, true);
+        setSize (width, height);
+        editor.setBounds (0, 0, width, height);
+    }
+
+    juce::Component& editor;
+    const bool refuses;
+    int askedWidth = 0, askedHeight = 0;
+    bool resizingEditor = false;
+};
+
+// Runs the message loop for a while, so that a chain of posted messages has the time to grow.
+void runMessagesFor (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
 // The window-pixel centre of a control laid out on the scaled canvas.
 juce::Point<float> centreOf (KVQuorbelAudioProcessorEditor& editor, const juce::String& componentId)
 {
@@ -105,6 +164,48 @@ TEST_F (EditorFrame, AHostSizeSnapsToTheLargestDesignRatioSizeInsideIt)
 
     editor->setSize (1760, 1376);
     EXPECT_TRUE (editor->contentTransformForSize().isIdentity());
+}
+
+TEST_F (EditorFrame, ACorrectedSizeIsHandedBackOncePerSizeTheHostAsksFor)
+{
+    // The same ask twice in a row is how a refusing host answers a hand-back, so it gets none;
+    // another size, or a size that needs no correction in between, makes the next ask new.
+    struct Ask
+    {
+        Size asked, editor;
+        int handBacks; // in total so far
+        Size acceptingView, refusingView;
+    };
+    const Ask asks[] = {
+        {{1000, 700}, {895, 700}, 1, {895, 700}, {1000, 700}},
+        {{1000, 700}, {895, 700}, 1, {1000, 700}, {1000, 700}},
+        {{1300, 1000}, {1279, 1000}, 2, {1279, 1000}, {1300, 1000}},
+        {{1000, 700}, {895, 700}, 3, {895, 700}, {1000, 700}},
+        {{1760, 1376}, {1760, 1376}, 3, {1760, 1376}, {1760, 1376}},
+        {{1000, 700}, {895, 700}, 4, {895, 700}, {1000, 700}},
+    };
+
+    for (const bool refuses : {false, true})
+    {
+        SCOPED_TRACE (refuses ? "a host that refuses every request" : "a host that accepts");
+        editor.reset();
+        openEditor();
+        HostFrame frame (*editor, refuses);
+
+        for (const auto& ask : asks)
+        {
+            SCOPED_TRACE ("asked " + std::to_string (ask.asked.width) + " x " + std::to_string (ask.asked.height));
+            frame.hostAsks (ask.asked.width, ask.asked.height);
+            runMessagesFor (100);
+
+            EXPECT_EQ (frame.handBacks, ask.handBacks);
+            EXPECT_EQ (editor->getWidth(), ask.editor.width);
+            EXPECT_EQ (editor->getHeight(), ask.editor.height);
+            const auto view = refuses ? ask.refusingView : ask.acceptingView;
+            EXPECT_EQ (frame.getWidth(), view.width);
+            EXPECT_EQ (frame.getHeight(), view.height);
+        }
+    }
 }
 
 TEST_F (EditorFrame, AWindowWithoutAreaKeepsItsLastLayoutAndScale)

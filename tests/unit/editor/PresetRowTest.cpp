@@ -2,6 +2,7 @@
 // what the box, the buttons, the message boxes and the sound show after each one. The
 // dialogs are real modal windows, so these tests need a display (xvfb-run).
 
+#include "DialogDriver.h"
 #include "EditorTestSupport.h"
 #include "editor/KVDialogTheme.h"
 #include "presets/KVUserPresetStore.h"
@@ -13,35 +14,13 @@
 
 namespace
 {
+using editor_test::buttonOf;
+using editor_test::modalDialog;
+using editor_test::settle;
+
 float cutoffFor (const juce::String& presetName)
 {
     return (float)(200 + (presetName.hashCode() & 0x1fff));
-}
-
-// Runs the message loop until what was posted so far, and what that posts in turn, is handled.
-void settle()
-{
-    for (int round = 0; round < 4; ++round)
-    {
-        auto reached = std::make_shared<bool> (false);
-        juce::MessageManager::callAsync ([reached] { *reached = true; });
-        for (int i = 0; i < 1000 && !*reached; ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-    }
-}
-
-juce::AlertWindow* modalDialog()
-{
-    return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
-}
-
-juce::TextButton* buttonOf (juce::AlertWindow& dialog, const juce::String& text)
-{
-    for (auto* child : dialog.getChildren())
-        if (auto* button = dynamic_cast<juce::TextButton*> (child);
-            button != nullptr && button->getButtonText() == text)
-            return button;
-    return nullptr;
 }
 
 juce::String buttonTextsOf (juce::AlertWindow& dialog)
