@@ -4,7 +4,7 @@ namespace
 {
 void applyTextFieldColours (juce::Component& target)
 {
-    using namespace KVThemeColours;
+    using namespace KVPalette;
 
     target.setColour (juce::TextEditor::backgroundColourId, textFieldBackground);
     target.setColour (juce::TextEditor::textColourId, text);
@@ -66,7 +66,7 @@ void KVDialogLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& wi
         const auto side = (float)juce::jmin (iconSize, bounds.getHeight() - 2 * textTop);
         const juce::Rectangle<float> area ((float)bounds.getX() + ((float)iconColumnWidth - side) * 0.5f,
                                            (float)textTop, side, side);
-        g.setColour (KVThemeColours::accent);
+        g.setColour (KVPalette::accent);
         g.fillPath (iconPath (window.getAlertType(), area));
         iconSpaceUsed = iconColumnWidth;
     }
@@ -91,7 +91,7 @@ KVDialogWindow::~KVDialogWindow()
 
 void applyDialogTheme (juce::AlertWindow& window)
 {
-    using namespace KVThemeColours;
+    using namespace KVPalette;
 
     window.setColour (juce::AlertWindow::backgroundColourId, dialogBackground);
     window.setColour (juce::AlertWindow::textColourId, text);

@@ -1,21 +1,8 @@
 #pragma once
 
+#include "controls/KVPalette.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
-
-// The dark theme of ORNEX's dialogs, and the interface's base colours that the
-// editor's own text buttons share.
-namespace KVThemeColours
-{
-inline const juce::Colour dialogBackground{0xff121618};
-inline const juce::Colour button{0xff1d2428};
-inline const juce::Colour outline{0xff495054};
-inline const juce::Colour text{0xffe1e2de};
-inline const juce::Colour accent{0xffff6717};
-inline const juce::Colour textOnAccent{0xff050c0f};
-
-inline const juce::Colour textFieldBackground{0xff0c0f11};
-inline const juce::Colour textHighlight{0x8cff6717};
-} // namespace KVThemeColours
 
 // JUCE's dark alert box with its icon drawn whole, in the column the window keeps free for
 // it left of the text. JUCE's own icon is larger than that column and hangs off the top left

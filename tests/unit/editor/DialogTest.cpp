@@ -44,7 +44,7 @@ struct IconPaint
 
 IconPaint iconPaintOf (const juce::Image& picture, int buttonsTop)
 {
-    const auto background = KVThemeColours::dialogBackground;
+    const auto background = KVPalette::dialogBackground;
     const auto isBackground = [&] (int x, int y)
     { return controls_test::coloursNear (picture.getPixelAt (x, y), background, 6); };
 
@@ -217,13 +217,13 @@ TEST_F (Dialogs, EveryDialogOpensCentredOverTheEditorThemedWithItsIconWhole)
                 EXPECT_LE (bounds.getCentre().getDistanceFrom (editorOnScreen.getCentre()), 1);
             }
 
-            EXPECT_EQ (dialog->findColour (juce::AlertWindow::backgroundColourId), KVThemeColours::dialogBackground);
+            EXPECT_EQ (dialog->findColour (juce::AlertWindow::backgroundColourId), KVPalette::dialogBackground);
             EXPECT_EQ (buttonOf (*dialog, dialogCase.cancelBy)->findColour (juce::TextButton::buttonColourId),
-                       KVThemeColours::button);
+                       KVPalette::button);
 
             const auto picture = dialog->createComponentSnapshot (dialog->getLocalBounds(), true, 1.0f);
             EXPECT_TRUE (controls_test::coloursNear (picture.getPixelAt (picture.getWidth() / 2, 4),
-                                                     KVThemeColours::dialogBackground, 6))
+                                                     KVPalette::dialogBackground, 6))
                 << "the dialog's own background";
             const auto icon = iconPaintOf (picture, buttonsTopOf (*dialog));
             EXPECT_FALSE (icon.touchesTheEdge) << "something is cut off at the dialog's left or top edge";

@@ -417,10 +417,10 @@ TEST_F (PresetRow, DialogsCarryTheirTitlesTextsAndButtons)
     EXPECT_EQ (saveAs->getAlertType(), juce::MessageBoxIconType::NoIcon);
     EXPECT_EQ (saveAs->getTextEditorContents ("name"), "Kick Copy");
     EXPECT_EQ (buttonTextsOf (*saveAs), "Save|Cancel");
-    EXPECT_EQ (saveAs->findColour (juce::AlertWindow::backgroundColourId), KVThemeColours::dialogBackground);
+    EXPECT_EQ (saveAs->findColour (juce::AlertWindow::backgroundColourId), KVPalette::dialogBackground);
     EXPECT_EQ (saveAs->getTextEditor ("name")->findColour (juce::TextEditor::backgroundColourId),
-               KVThemeColours::textFieldBackground);
-    EXPECT_EQ (buttonOf (*saveAs, "Save")->findColour (juce::TextButton::buttonColourId), KVThemeColours::button);
+               KVPalette::textFieldBackground);
+    EXPECT_EQ (buttonOf (*saveAs, "Save")->findColour (juce::TextButton::buttonColourId), KVPalette::button);
 
     // A second SAVE AS while one is open brings the same one forward; Escape is Cancel.
     juce::Component::SafePointer<juce::AlertWindow> first (saveAs);
