@@ -26,13 +26,14 @@ namespace KVFastMath
 // rendering; nothing else changes it.
 inline bool useStandardFunctions = ORNEX_STANDARD_MATH != 0;
 
-// Renders with the standard functions while it lives (tests only).
+// Renders with the standard functions (or, given false, the approximations) while it lives
+// (tests only).
 struct StandardFunctionsScope
 {
-    StandardFunctionsScope() noexcept
+    explicit StandardFunctionsScope (bool standardFunctions = true) noexcept
         : previous (useStandardFunctions)
     {
-        useStandardFunctions = true;
+        useStandardFunctions = standardFunctions;
     }
     ~StandardFunctionsScope() { useStandardFunctions = previous; }
     StandardFunctionsScope (const StandardFunctionsScope&) = delete;

@@ -70,12 +70,28 @@ public:
     // Makes a step current (pitch offsets, step velocity, the step LEDs).
     void selectSequencerStep (int index) noexcept;
 
-    // Tests only: renders each sample in plain signal order instead of spreading its upstream
-    // part over the previous sample's filter steps and its output stage over the next one's,
-    // which must not change a single bit of the output.
-    static inline bool renderInSignalOrder = false;
+    // Tests only: while one lives, renders each sample in plain signal order (or, given false,
+    // as usual) instead of spreading its upstream part over the previous sample's filter steps
+    // and its output stage over the next one's, which must not change a single bit of the output.
+    struct SignalOrderScope
+    {
+        explicit SignalOrderScope (bool inSignalOrder = true) noexcept
+            : previous (renderInSignalOrder)
+        {
+            renderInSignalOrder = inSignalOrder;
+        }
+        ~SignalOrderScope() { renderInSignalOrder = previous; }
+        SignalOrderScope (const SignalOrderScope&) = delete;
+        SignalOrderScope& operator= (const SignalOrderScope&) = delete;
+        const bool previous;
+    };
 
 private:
+    static inline bool renderInSignalOrder = false;
+
+    // One call of renderSamples, in named pieces.
+    struct RenderPass;
+
     // The shortest attack an envelope takes (the pitch envelopes' fixed one), in seconds: a
     // hair above the attack settings' lowest value, which a 32-bit float cannot hold exactly.
     static constexpr double shortestAttack = 0.00005;
