@@ -9,6 +9,7 @@
 #include "engine/KVPitchQuantizer.h"
 #include "engine/KVRhythmClock.h"
 #include "engine/KVSampleHold.h"
+#include "engine/KVScopedFlag.h"
 #include "engine/KVSequencerStep.h"
 #include "engine/KVStepTrigger.h"
 #include "engine/KVTriggerQueue.h"
@@ -73,17 +74,12 @@ public:
     // Tests only: while one lives, renders each sample in plain signal order (or, given false,
     // as usual) instead of spreading its upstream part over the previous sample's filter steps
     // and its output stage over the next one's, which must not change a single bit of the output.
-    struct SignalOrderScope
+    struct SignalOrderScope : KVScopedFlag
     {
         explicit SignalOrderScope (bool inSignalOrder = true) noexcept
-            : previous (renderInSignalOrder)
+            : KVScopedFlag (renderInSignalOrder, inSignalOrder)
         {
-            renderInSignalOrder = inSignalOrder;
         }
-        ~SignalOrderScope() { renderInSignalOrder = previous; }
-        SignalOrderScope (const SignalOrderScope&) = delete;
-        SignalOrderScope& operator= (const SignalOrderScope&) = delete;
-        const bool previous;
     };
 
 private:
