@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/KVScopedFlag.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -22,22 +24,18 @@ namespace KVFastMath
 #define ORNEX_STANDARD_MATH 0
 #endif
 
-// Tests render their reference with the standard functions by setting this before
-// rendering; nothing else changes it.
+// Tests render their reference with the standard functions through StandardFunctionsScope;
+// nothing else changes it.
 inline bool useStandardFunctions = ORNEX_STANDARD_MATH != 0;
 
-// Renders with the standard functions while it lives (tests only).
-struct StandardFunctionsScope
+// Renders with the standard functions (or, given false, the approximations) while it lives
+// (tests only).
+struct StandardFunctionsScope : KVScopedFlag
 {
-    StandardFunctionsScope() noexcept
-        : previous (useStandardFunctions)
+    explicit StandardFunctionsScope (bool standardFunctions = true) noexcept
+        : KVScopedFlag (useStandardFunctions, standardFunctions)
     {
-        useStandardFunctions = true;
     }
-    ~StandardFunctionsScope() { useStandardFunctions = previous; }
-    StandardFunctionsScope (const StandardFunctionsScope&) = delete;
-    StandardFunctionsScope& operator= (const StandardFunctionsScope&) = delete;
-    const bool previous;
 };
 
 // Nearest integer of |x| < 2^51 in the default rounding mode, without a library call.

@@ -9,6 +9,7 @@
 #include "engine/KVPitchQuantizer.h"
 #include "engine/KVRhythmClock.h"
 #include "engine/KVSampleHold.h"
+#include "engine/KVScopedFlag.h"
 #include "engine/KVSequencerStep.h"
 #include "engine/KVStepTrigger.h"
 #include "engine/KVTriggerQueue.h"
@@ -70,12 +71,23 @@ public:
     // Makes a step current (pitch offsets, step velocity, the step LEDs).
     void selectSequencerStep (int index) noexcept;
 
-    // Tests only: renders each sample in plain signal order instead of spreading its upstream
-    // part over the previous sample's filter steps and its output stage over the next one's,
-    // which must not change a single bit of the output.
-    static inline bool renderInSignalOrder = false;
+    // Tests only: while one lives, renders each sample in plain signal order (or, given false,
+    // as usual) instead of spreading its upstream part over the previous sample's filter steps
+    // and its output stage over the next one's, which must not change a single bit of the output.
+    struct SignalOrderScope : KVScopedFlag
+    {
+        explicit SignalOrderScope (bool inSignalOrder = true) noexcept
+            : KVScopedFlag (renderInSignalOrder, inSignalOrder)
+        {
+        }
+    };
 
 private:
+    static inline bool renderInSignalOrder = false;
+
+    // One call of renderSamples, in named pieces.
+    struct RenderPass;
+
     // The shortest attack an envelope takes (the pitch envelopes' fixed one), in seconds: a
     // hair above the attack settings' lowest value, which a 32-bit float cannot hold exactly.
     static constexpr double shortestAttack = 0.00005;

@@ -261,13 +261,13 @@ TEST (GoldenRender, SignalOrderRendersTheSameBits)
     {
         for (const auto& patch : goldenPatches)
         {
-            const bool previousMath = KVFastMath::useStandardFunctions;
-            KVFastMath::useStandardFunctions = standardFunctions;
+            const KVFastMath::StandardFunctionsScope math (standardFunctions);
             const auto interleavedRender = interleaved (renderPatch (patch));
-            KVVoiceEngine::renderInSignalOrder = true;
-            const auto signalOrderRender = interleaved (renderPatch (patch));
-            KVVoiceEngine::renderInSignalOrder = false;
-            KVFastMath::useStandardFunctions = previousMath;
+            const auto signalOrderRender = [&]
+            {
+                const KVVoiceEngine::SignalOrderScope signalOrder;
+                return interleaved (renderPatch (patch));
+            }();
 
             const auto c = compare (interleavedRender, signalOrderRender);
             EXPECT_LT (c.firstDifferent, 0)

@@ -161,9 +161,8 @@ TEST (VoiceEngine, EveryChannelCountRendersTheSameBitsInSignalOrder)
             float glow[2]{};
             for (const bool signalOrder : {false, true})
             {
-                const bool previousMath = KVFastMath::useStandardFunctions;
-                KVFastMath::useStandardFunctions = standardFunctions;
-                KVVoiceEngine::renderInSignalOrder = signalOrder;
+                const KVFastMath::StandardFunctionsScope math (standardFunctions);
+                const KVVoiceEngine::SignalOrderScope order (signalOrder);
                 EngineRig rig ([] (KVParameterSnapshot& s) { s.setTubeGain (0.8f); });
                 std::vector<float> buffers[4];
                 for (; rig.blocks < 60; ++rig.blocks)
@@ -183,8 +182,6 @@ TEST (VoiceEngine, EveryChannelCountRendersTheSameBitsInSignalOrder)
                                                       buffers[c].end());
                 }
                 glow[signalOrder] = rig.snapshot.tubeGlowLevel.load();
-                KVVoiceEngine::renderInSignalOrder = false;
-                KVFastMath::useStandardFunctions = previousMath;
             }
             EXPECT_TRUE (rendered[0] == rendered[1])
                 << numChannels << " channels" << (standardFunctions ? ", standard functions" : "");
