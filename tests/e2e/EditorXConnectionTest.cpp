@@ -9,6 +9,7 @@
 #include "E2ETestSupport.h"
 #include "support/XScreen.h"
 
+#include <dlfcn.h>
 #include <iostream>
 #include <map>
 
@@ -18,6 +19,16 @@ struct ErrorCounts
 {
     int plugin = 0, host = 0, helpers = 0;
 };
+
+// Whether an earlier test of this process loaded the bundle's module (the host keeps it).
+bool pluginModuleIsLoaded()
+{
+    const auto library = e2e::getBuiltBundle().getChildFile ("Contents/x86_64-linux/ORNEX.so");
+    auto* const handle = dlopen (library.getFullPathName().toRawUTF8(), RTLD_LAZY | RTLD_NOLOAD);
+    if (handle != nullptr)
+        dlclose (handle);
+    return handle != nullptr;
+}
 
 // Lets the host and the plug-in agree on a size and answer every move of the plug-in's
 // window: JUCE's embedding component answers one later, by a message that must not outlive
@@ -64,6 +75,12 @@ TEST (EditorXConnection, NoRequestOfThePluginFailsWhileItsWindowOpensResizesLose
     home.useDocumentsFolder ("Documents");
     XScreen::WindowManager windowManager;
     ASSERT_TRUE (windowManager.isRunning()) << windowManager.problem();
+
+    // JUCE looks up the manager's atoms once, when its connection opens; one opened on a bare
+    // display names atom 0 in every request about the manager's properties (BadAtom).
+    if (windowManager.startedHere() && pluginModuleIsLoaded())
+        GTEST_SKIP() << "the plug-in met this display before a window manager ran: run this test in a process of "
+                        "its own (as ctest does)";
 
     auto plugin = e2e::loadOrnex();
     ASSERT_NE (plugin, nullptr);

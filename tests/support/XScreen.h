@@ -2,9 +2,11 @@
 
 // Reads what the X server shows and drives its pointer, for programs that check a real
 // window: the pointer moved and the left button pressed through the XTest extension, as a
-// user's hand would, and the colours a region of the screen shows. Kept free of X11's
-// headers, whose macros clash with JUCE's names. Every call opens its own connection, so
-// it works from any test without set-up.
+// user's hand would, and the colours a region of the screen shows; the X errors this
+// process received; a window manager and another client that moves the focus, for tests of
+// what a plug-in window meets on a desktop. Kept free of X11's headers, whose macros clash
+// with JUCE's names. Every call (and every helper object) opens its own connection, so it
+// works from any test without set-up.
 
 #include <atomic>
 #include <cstdint>
@@ -68,6 +70,9 @@ public:
     // Whether a window manager runs now (ours or one that was there); why not, otherwise.
     bool isRunning() const { return running; }
     const std::string& problem() const { return whyNot; }
+
+    // Whether this object started it (none ran before).
+    bool startedHere() const { return started > 0; }
 
 private:
     pid_t started = -1;
