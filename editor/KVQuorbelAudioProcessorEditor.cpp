@@ -4,6 +4,7 @@
 #include "editor/KVEditorControlSetup.h"
 #include "editor/KVDialogTheme.h"
 #include "editor/KVUiSettings.h"
+#include "platform/KVXConnection.h"
 
 #include <OrnexLogos.h>
 
@@ -128,6 +129,10 @@ KVQuorbelAudioProcessorEditor::KVQuorbelAudioProcessorEditor (KVQuorbelAudioProc
 {
     // Before any text is measured, so every label is set in the same face on every machine.
     KVTypeface::pinDefaultSansSerif();
+
+    // Before the window exists: from then on its focus and moves are answered with requests
+    // that name the host's and the window manager's windows.
+    KVXConnection::tolerateVanishedForeignWindows();
 
     const auto width = KVUiSettings::loadSavedEditorWidth();
     setSize (width, juce::roundToInt ((float)width * (float)designHeight / (float)designWidth));

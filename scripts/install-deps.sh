@@ -9,7 +9,7 @@ packages=(
     libxinerama-dev libxcursor-dev libxext-dev libxtst-dev libpng-dev libjpeg-dev zlib1g-dev
     fonts-dejavu-core
     libgtest-dev googletest
-    xvfb xauth
+    xvfb xauth openbox
     clang libclang-rt-14-dev
 )
 

@@ -24,6 +24,10 @@ void runMessageLoop (int milliseconds);
 // attaches the plug-in's view inside it.
 void showOnScreen (juce::AudioProcessorEditor& window, juce::Point<int> topLeft);
 
+// The X connection of the host side (this program's JUCE): a plug-in's own JUCE copy keeps
+// another, so an X error tells by its display whose request failed.
+const void* hostXDisplay();
+
 juce::File getBuiltBundle();
 
 // The built bundle, prepared at this rate and block size; null (with a test failure) when it cannot load.

@@ -1,22 +1,42 @@
 #include "XScreen.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <set>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace XScreen
 {
 namespace
 {
-// A connection for one call; the server has seen everything it was sent when it closes.
+std::mutex helperConnectionsLock;
+std::set<const void*> helperConnections;
+
+// A connection for one call, or for a helper's life; the server has seen everything it was
+// sent when it closes.
 class Connection
 {
 public:
     Connection()
         : display (XOpenDisplay (nullptr))
     {
+        if (display != nullptr)
+        {
+            const std::lock_guard<std::mutex> lock (helperConnectionsLock);
+            helperConnections.insert (display);
+        }
     }
 
     ~Connection()
@@ -25,6 +45,8 @@ public:
         {
             XSync (display, False);
             XCloseDisplay (display);
+            const std::lock_guard<std::mutex> lock (helperConnectionsLock);
+            helperConnections.erase (display);
         }
     }
 
@@ -103,5 +125,161 @@ bool setLeftButton (bool pressed)
     Connection connection;
     return connection.hasXTest() &&
            XTestFakeButtonEvent (connection.display, Button1, pressed ? True : False, CurrentTime) != 0;
+}
+
+bool isHelperConnection (const void* display)
+{
+    const std::lock_guard<std::mutex> lock (helperConnectionsLock);
+    return helperConnections.count (display) != 0;
+}
+
+std::string describe (const Error& error)
+{
+    char numbers[96];
+    std::snprintf (numbers, sizeof (numbers), " on request %d.%d, resource 0x%lx", error.requestCode, error.minorCode,
+                   error.resourceId);
+    return error.text + numbers;
+}
+
+namespace
+{
+// The window that a running window manager names on the root window, checked to exist.
+bool windowManagerRuns()
+{
+    Connection connection;
+    if (connection.display == nullptr)
+        return false;
+
+    const auto check = XInternAtom (connection.display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const auto read = XGetWindowProperty (connection.display, DefaultRootWindow (connection.display), check, 0, 1,
+                                          False, XA_WINDOW, &type, &format, &count, &remaining, &data);
+    Window named = None;
+    if (read == Success && data != nullptr && type == XA_WINDOW && format == 32 && count == 1)
+        named = *reinterpret_cast<Window*> (data);
+    if (data != nullptr)
+        XFree (data);
+
+    // A manager that ended leaves its property behind; the window it names is gone then
+    // (the failed query lands on this helper connection, where the tests ignore it).
+    XWindowAttributes attributes;
+    return named != None && XGetWindowAttributes (connection.display, named, &attributes) != 0;
+}
+} // namespace
+
+WindowManager::WindowManager()
+{
+    if (!hasDisplay())
+    {
+        whyNot = "no display";
+        return;
+    }
+
+    if (windowManagerRuns())
+    {
+        running = true;
+        return;
+    }
+
+    // No session manager: the test's display has none.
+    char program[] = "openbox";
+    char noSession[] = "--sm-disable";
+    char* arguments[] = {program, noSession, nullptr};
+    // Its output goes nowhere: a test runner waits for the end of every pipe its test holds.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto spawned = posix_spawnp (&started, program, &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy (&actions);
+    if (spawned != 0)
+    {
+        started = -1;
+        whyNot = "openbox could not be started (is it installed? scripts/install-deps.sh installs it)";
+        return;
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        if (windowManagerRuns())
+        {
+            running = true;
+            return;
+        }
+
+        int status = 0;
+        if (waitpid (started, &status, WNOHANG) == started)
+        {
+            started = -1;
+            whyNot = "openbox ended at once";
+            return;
+        }
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    }
+    whyNot = "openbox did not take the display within 20 s";
+}
+
+WindowManager::~WindowManager()
+{
+    if (started <= 0)
+        return;
+
+    kill (started, SIGTERM);
+    for (int waited = 0; waited < 250; ++waited)
+    {
+        int status = 0;
+        if (waitpid (started, &status, WNOHANG) == started)
+            return;
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    }
+    kill (started, SIGKILL);
+    waitpid (started, nullptr, 0);
+}
+
+FocusChurn::FocusChurn (unsigned long focusedWindow)
+    : thread ([this, focusedWindow] { run (focusedWindow); })
+{
+}
+
+FocusChurn::~FocusChurn()
+{
+    stopping = true;
+    thread.join();
+}
+
+void FocusChurn::run (unsigned long focusedWindow)
+{
+    Connection connection;
+    auto* const display = connection.display;
+    if (display == nullptr)
+        return;
+
+    const auto root = DefaultRootWindow (display);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True; // mapped at once, with no manager's frame around it
+
+    // Lifetimes from a few tens of microseconds to about two milliseconds, so a client's
+    // look at the focus and its next request fall on both sides of a destruction.
+    for (int step = 0; !stopping; ++step)
+    {
+        const auto shortLived = XCreateWindow (display, root, step % 64, 0, 8, 8, 0, CopyFromParent, InputOutput,
+                                               CopyFromParent, CWOverrideRedirect, &attributes);
+        XMapWindow (display, shortLived);
+        XSetInputFocus (display, (Window)focusedWindow, RevertToParent, CurrentTime);
+        XSync (display, False);
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
+
+        XSetInputFocus (display, shortLived, RevertToParent, CurrentTime);
+        XSync (display, False);
+        numChanges += 2;
+        std::this_thread::sleep_for (std::chrono::microseconds (20 + (step * 37) % 2000));
+
+        XDestroyWindow (display, shortLived);
+        XSync (display, False);
+    }
 }
 } // namespace XScreen

@@ -2,12 +2,19 @@
 
 // Reads what the X server shows and drives its pointer, for programs that check a real
 // window: the pointer moved and the left button pressed through the XTest extension, as a
-// user's hand would, and the colours a region of the screen shows. Kept free of X11's
-// headers, whose macros clash with JUCE's names. Every call opens its own connection, so
-// it works from any test without set-up.
+// user's hand would, and the colours a region of the screen shows; the X errors this
+// process received; a window manager and another client that moves the focus, for tests of
+// what a plug-in window meets on a desktop. Kept free of X11's headers, whose macros clash
+// with JUCE's names. Every call (and every helper object) opens its own connection, so it
+// works from any test without set-up.
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+#include <vector>
 
 namespace XScreen
 {
@@ -30,4 +37,68 @@ bool movePointerTo (int x, int y);
 
 // Presses or releases the left button where the pointer is; false without a display or XTest.
 bool setLeftButton (bool pressed);
+
+// An X error that a connection of this process received, as the test programs' handler
+// (which lets every error pass) recorded it.
+struct Error
+{
+    const void* display = nullptr; // the failing connection (an Xlib Display)
+    int errorCode = 0, requestCode = 0, minorCode = 0;
+    unsigned long resourceId = 0, serial = 0;
+    std::string text;
+    bool fromHelper = false; // made by one of the connections below, not by the code under test
+};
+
+// The errors recorded since the last call, oldest first.
+std::vector<Error> takeErrors();
+
+// Whether this connection is one that the helpers here have open.
+bool isHelperConnection (const void* display);
+
+// "BadWindow (invalid Window parameter) on request 15.0, resource 0x201921".
+std::string describe (const Error& error);
+
+// A window manager on the display while the object lives: openbox started for the test
+// (and ended by its process id) unless one already runs. Start it after pointing HOME at a
+// temporary folder: it keeps its state there.
+class WindowManager
+{
+public:
+    WindowManager();
+    ~WindowManager();
+
+    // Whether a window manager runs now (ours or one that was there); why not, otherwise.
+    bool isRunning() const { return running; }
+    const std::string& problem() const { return whyNot; }
+
+    // Whether this object started it (none ran before).
+    bool startedHere() const { return started > 0; }
+
+private:
+    pid_t started = -1;
+    bool running = false;
+    std::string whyNot;
+};
+
+// Another client that moves the input focus, over and over, between a given window and
+// short-lived windows of its own that it destroys at once, as a window manager does with
+// its frames while windows open and close. Every focus change of the given window reaches
+// the clients that track it, and the focus they find can vanish under them. Runs on its
+// own thread and connection until destroyed.
+class FocusChurn
+{
+public:
+    explicit FocusChurn (unsigned long focusedWindow);
+    ~FocusChurn();
+
+    // Focus changes made so far (0 without a display).
+    int changes() const { return numChanges.load(); }
+
+private:
+    void run (unsigned long focusedWindow);
+
+    std::atomic<bool> stopping{false};
+    std::atomic<int> numChanges{0};
+    std::thread thread;
+};
 } // namespace XScreen

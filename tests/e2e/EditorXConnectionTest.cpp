@@ -1,0 +1,139 @@
+// The plug-in's editor keeps its own X connection (the bundle's own JUCE copy) beside the
+// host's, in one process with one Xlib error handler; a GTK host ends the whole program on
+// any X error that reaches it. Here the built ORNEX.vst3 is opened in a host window under a
+// window manager, resized, given and robbed of the input focus by another client whose
+// windows vanish at once, closed and opened again, and no request of the plug-in's
+// connection may fail. Needs a display (xvfb-run); starts openbox itself when no window
+// manager runs.
+
+#include "E2ETestSupport.h"
+#include "support/XScreen.h"
+
+#include <dlfcn.h>
+#include <iostream>
+#include <map>
+
+namespace
+{
+struct ErrorCounts
+{
+    int plugin = 0, host = 0, helpers = 0;
+};
+
+// Whether an earlier test of this process loaded the bundle's module (the host keeps it).
+bool pluginModuleIsLoaded()
+{
+    const auto library = e2e::getBuiltBundle().getChildFile ("Contents/x86_64-linux/ORNEX.so");
+    auto* const handle = dlopen (library.getFullPathName().toRawUTF8(), RTLD_LAZY | RTLD_NOLOAD);
+    if (handle != nullptr)
+        dlclose (handle);
+    return handle != nullptr;
+}
+
+// Lets the host and the plug-in agree on a size and answer every move of the plug-in's
+// window: JUCE's embedding component answers one later, by a message that must not outlive
+// the host window.
+void settle (juce::Component& window)
+{
+    auto size = window.getBounds();
+    for (int unchanged = 0, round = 0; unchanged < 3 && round < 40; ++round)
+    {
+        e2e::runMessageLoop (50);
+        unchanged = window.getBounds() == size ? unchanged + 1 : 0;
+        size = window.getBounds();
+    }
+}
+
+// Fails the test on each error of a connection other than the host's and the helpers'.
+ErrorCounts judge (const std::vector<XScreen::Error>& errors, const void* hostDisplay)
+{
+    ErrorCounts counts;
+    std::map<std::string, int> hostKinds;
+    for (const auto& error : errors)
+    {
+        if (error.fromHelper)
+            ++counts.helpers;
+        else if (error.display == hostDisplay)
+            ++hostKinds[error.text + " on request " + std::to_string (error.requestCode)], ++counts.host;
+        else if (++counts.plugin <= 20)
+            ADD_FAILURE() << "the plug-in's X connection: " << XScreen::describe (error);
+    }
+
+    // The host's own errors are the test host's business (and a real host's); shown, not judged.
+    for (const auto& [kind, count] : hostKinds)
+        std::cout << "host connection: " << count << " x " << kind << "\n";
+    return counts;
+}
+} // namespace
+
+TEST (EditorXConnection, NoRequestOfThePluginFailsWhileItsWindowOpensResizesLosesFocusAndCloses)
+{
+    if (!e2e::hasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    e2e::ScopedTemporaryHome home;
+    home.useDocumentsFolder ("Documents");
+    XScreen::WindowManager windowManager;
+    ASSERT_TRUE (windowManager.isRunning()) << windowManager.problem();
+
+    // JUCE looks up the manager's atoms once, when its connection opens; one opened on a bare
+    // display names atom 0 in every request about the manager's properties (BadAtom).
+    if (windowManager.startedHere() && pluginModuleIsLoaded())
+        GTEST_SKIP() << "the plug-in met this display before a window manager ran: run this test in a process of "
+                        "its own (as ctest does)";
+
+    auto plugin = e2e::loadOrnex();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+
+    struct Size
+    {
+        int width, height;
+    };
+    const Size hostSizes[] = {{1000, 700}, {2000, 1000}, {1300, 1000}, {880, 688}, {1760, 1376}, {968, 757}};
+    const juce::Point<int> origin (40, 30);
+    constexpr int cycles = 20;
+
+    int focusChanges = 0;
+    for (int cycle = 0; cycle < cycles; ++cycle)
+    {
+        SCOPED_TRACE ("cycle " + std::to_string (cycle));
+        std::unique_ptr<juce::AudioProcessorEditor> window (plugin->createEditorIfNeeded());
+        ASSERT_NE (window, nullptr);
+        e2e::showOnScreen (*window, origin);
+        e2e::runMessageLoop (300);
+        auto* peer = window->getPeer();
+        ASSERT_NE (peer, nullptr);
+
+        {
+            // The focus comes and goes through the close too, as the manager moves it on
+            // when the window goes; its requests on the vanished host window fail on its own
+            // connection.
+            XScreen::FocusChurn churn ((unsigned long)(juce::pointer_sized_uint)peer->getNativeHandle());
+
+            for (int step = 0; step < 3; ++step)
+            {
+                const auto& size = hostSizes[(cycle * 3 + step) % std::size (hostSizes)];
+                window->setSize (size.width, size.height);
+                XScreen::movePointerTo (origin.x + 20 + 60 * step, origin.y + 200);
+                settle (*window);
+            }
+            XScreen::movePointerTo (2, 2);
+            e2e::runMessageLoop (100);
+
+            window.reset();
+            e2e::runMessageLoop (150);
+            focusChanges += churn.changes();
+        }
+        e2e::runMessageLoop (50);
+    }
+
+    plugin.reset();
+    e2e::runMessageLoop (100);
+
+    const auto counts = judge (XScreen::takeErrors(), e2e::hostXDisplay());
+    std::cout << cycles << " cycles, " << focusChanges << " focus changes; X errors: plug-in " << counts.plugin
+              << ", host " << counts.host << ", helpers " << counts.helpers << "\n";
+    EXPECT_EQ (counts.plugin, 0);
+    EXPECT_GT (focusChanges, 0) << "the focus never moved: the test proved nothing";
+}
