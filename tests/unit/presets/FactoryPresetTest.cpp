@@ -213,7 +213,8 @@ TEST (FactoryPresets, EachPresetSetsTheBaseAndItsOwnValuesAndLeavesTheRestAlone)
         }
 
         EXPECT_EQ (processor.getSnapshot().getVco2Sub2Div(), 1) << "hard sync is on in every factory preset";
-        EXPECT_EQ (processor.getSnapshot().getSeq2Length(), processor.getSnapshot().getSeq1Length()) << "SEQ2 plays with SEQ1's length";
+        EXPECT_EQ (processor.getSnapshot().getSeq2Length(), processor.getSnapshot().getSeq1Length())
+            << "SEQ2 plays with SEQ1's length";
         EXPECT_TRUE (processor.getSnapshot().sequencerRestartRequest.exchange (false));
         EXPECT_FALSE (processor.getSnapshot().engineResetRequest.load());
         EXPECT_EQ (processor.getCurrentPresetName(), "") << "the user preset no longer describes the sound";
