@@ -113,7 +113,6 @@ enum class KVParam
 };
 
 constexpr int numParameterRows = static_cast<int> (KVParam::count);
-constexpr int numParameters = 173;
 
 struct KVChoiceList
 {
@@ -387,7 +386,18 @@ constexpr bool rowsFollowTheirKeys()
 }
 
 static_assert (rowsFollowTheirKeys(), "every KVParam needs its row, in enum order");
+
+constexpr int countParameters()
+{
+    int n = 0;
+    for (const auto& row : table)
+        n += row.count;
+    return n;
+}
 } // namespace KVParameterRows
+
+// Every single parameter and every member of a family.
+constexpr int numParameters = KVParameterRows::countParameters();
 
 constexpr const KVParameterRow& parameterRow (KVParam key)
 {
@@ -406,7 +416,7 @@ constexpr bool namesParameter (KVParameterRef ref)
     return row >= 0 && row < numParameterRows && ref.index >= 0 && ref.index < parameterRow (ref).count;
 }
 
-// Every parameter numbered in row order, a family's members one after another: 0 to 172. The
+// Every parameter numbered in row order, a family's members one after another, from 0. The
 // processor keeps its parameter objects at these numbers.
 namespace KVParameterRows
 {
@@ -419,7 +429,6 @@ constexpr std::array<int, numParameterRows + 1> firstSlotOfEachRow()
 }
 
 inline constexpr auto firstSlots = firstSlotOfEachRow();
-static_assert (firstSlots.back() == numParameters, "the rows hold every parameter");
 } // namespace KVParameterRows
 
 constexpr int parameterSlot (KVParameterRef ref)
@@ -563,13 +572,10 @@ constexpr bool coversEveryParameterOnce (const std::array<KVParameterRef, N>& or
             return false;
     }
 
-    int total = 0;
-    for (const auto& row : KVParameterRows::table)
-        total += row.count;
-    return total == static_cast<int> (N);
+    return static_cast<int> (N) == numParameters;
 }
 
-// The order in which the host sees the parameters: index 0 to 172.
+// The order in which the host sees the parameters: index 0 to numParameters - 1.
 namespace KVParameterOrders
 {
 using P = KVParam;
