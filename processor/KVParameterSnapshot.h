@@ -7,6 +7,19 @@
 #include <atomic>
 #include <cstdint>
 
+#define KV_SNAPSHOT_MEMBER(member, Name, read)                                                                         \
+    KVRowAtomic<KVParam::member> member{parameterDefault<KVRowValue<KVParam::member>> (KVParam::member)};              \
+    KVRowValue<KVParam::member> get##Name() const                                                                      \
+    {                                                                                                                  \
+        return read<KVParam::member> (member.load());                                                                  \
+    }                                                                                                                  \
+    void set##Name (KVRowValue<KVParam::member> v)                                                                     \
+    {                                                                                                                  \
+        member.store (heldToRow<KVParam::member> (v));                                                                 \
+    }
+#define KV_SNAPSHOT_PLAIN(member, Name) KV_SNAPSHOT_MEMBER (member, Name, asStored)
+#define KV_SNAPSHOT_CLAMPED(member, Name) KV_SNAPSHOT_MEMBER (member, Name, withinRow)
+
 // The atomic mirror of every parameter, plus (inherited) the one-shot requests and display
 // values through which the message thread, the host's state thread and the audio
 // thread talk. The editor reads only this; each member is an atomic of its own, so
@@ -20,23 +33,8 @@ struct KVParameterSnapshot : KVEngineSharedState
 
     // The listed single parameters (KV_LISTED_PARAMETERS): the line X (vco1Wave, Vco1Wave) gives
     // the member vco1Wave at its row's default, getVco1Wave() and the clamping setVco1Wave (v).
-#define KV_SNAPSHOT_MEMBER(member, Name, read)                                                                         \
-    KVRowAtomic<KVParam::member> member{parameterDefault<KVRowValue<KVParam::member>> (KVParam::member)};              \
-    KVRowValue<KVParam::member> get##Name() const                                                                      \
-    {                                                                                                                  \
-        return read<KVParam::member> (member.load());                                                                  \
-    }                                                                                                                  \
-    void set##Name (KVRowValue<KVParam::member> v)                                                                     \
-    {                                                                                                                  \
-        member.store (heldToRow<KVParam::member> (v));                                                                 \
-    }
-#define KV_SNAPSHOT_PLAIN(member, Name) KV_SNAPSHOT_MEMBER (member, Name, asStored)
-#define KV_SNAPSHOT_CLAMPED(member, Name) KV_SNAPSHOT_MEMBER (member, Name, withinRow)
     KV_PLAIN_PARAMETERS (KV_SNAPSHOT_PLAIN)
     KV_CLAMPED_PARAMETERS (KV_SNAPSHOT_CLAMPED)
-#undef KV_SNAPSHOT_CLAMPED
-#undef KV_SNAPSHOT_PLAIN
-#undef KV_SNAPSHOT_MEMBER
 
     // Clock and sequencer ------------------------------------------------------------
     // dawSync is inherited: it travels with the sequencer restart it asks for.
@@ -67,107 +65,35 @@ struct KVParameterSnapshot : KVEngineSharedState
 
     // Getters --------------------------------------------------------------------------
 
-    bool getDawSync() const
-    {
-        return dawSync.load();
-    }
-    int getSeqNoteMin() const
-    {
-        return seqNoteMin.load();
-    }
-    int getSeqNoteMax() const
-    {
-        return seqNoteMax.load();
-    }
-    int getSeqVelocityMin() const
-    {
-        return seqVelocityMin.load();
-    }
-    int getSeqVelocityMax() const
-    {
-        return seqVelocityMax.load();
-    }
-    float getSeq1Step (int i) const
-    {
-        return isStep (i) ? seq1Step[i].load() : 0.0f;
-    }
-    float getSeq2Step (int i) const
-    {
-        return isStep (i) ? seq2Step[i].load() : 0.0f;
-    }
-    int getSeq2StepVelocity (int i) const
-    {
-        return isStep (i) ? limit (seq2StepVelocity[i].load(), 1, 127) : 100;
-    }
+    bool getDawSync() const { return dawSync.load(); }
+    int getSeqNoteMin() const { return seqNoteMin.load(); }
+    int getSeqNoteMax() const { return seqNoteMax.load(); }
+    int getSeqVelocityMin() const { return seqVelocityMin.load(); }
+    int getSeqVelocityMax() const { return seqVelocityMax.load(); }
+    float getSeq1Step (int i) const { return isStep (i) ? seq1Step[i].load() : 0.0f; }
+    float getSeq2Step (int i) const { return isStep (i) ? seq2Step[i].load() : 0.0f; }
+    int getSeq2StepVelocity (int i) const { return isStep (i) ? limit (seq2StepVelocity[i].load(), 1, 127) : 100; }
     int getSeqProbability (int i) const
     {
         return isStep (i) ? limitToRow (seqProbability[i].load(), KVParam::seqProbability) : 100;
     }
-    int getSeqRatchet (int i) const
-    {
-        return isStep (i) ? limitToRow (seqRatchet[i].load(), KVParam::seqRatchet) : 1;
-    }
-    bool getSeqSlide (int i) const
-    {
-        return isStep (i) && seqSlide[i].load();
-    }
-    int getRhythmDivision (int i) const
-    {
-        return isStep (i) ? rhythmDivision[i].load() : 1;
-    }
-    bool getRhythmToSeq1 (int i) const
-    {
-        return isStep (i) && rhythmToSeq1[i].load();
-    }
-    bool getRhythmToSeq2 (int i) const
-    {
-        return isStep (i) && rhythmToSeq2[i].load();
-    }
+    int getSeqRatchet (int i) const { return isStep (i) ? limitToRow (seqRatchet[i].load(), KVParam::seqRatchet) : 1; }
+    bool getSeqSlide (int i) const { return isStep (i) && seqSlide[i].load(); }
+    int getRhythmDivision (int i) const { return isStep (i) ? rhythmDivision[i].load() : 1; }
+    bool getRhythmToSeq1 (int i) const { return isStep (i) && rhythmToSeq1[i].load(); }
+    bool getRhythmToSeq2 (int i) const { return isStep (i) && rhythmToSeq2[i].load(); }
 
-    int getPatchSource (int i) const
-    {
-        return isStep (i) ? patchSource[i].load() : 0;
-    }
-    int getPatchDestination (int i) const
-    {
-        return isStep (i) ? patchDestination[i].load() : 0;
-    }
-    float getPatchAmount (int i) const
-    {
-        return isStep (i) ? patchAmount[i].load() : 0.0f;
-    }
-    float getLfoRate (int i) const
-    {
-        return isLfo (i) ? lfoRate[i].load() : 0.5f;
-    }
-    bool getLfoSync (int i) const
-    {
-        return isLfo (i) && lfoSync[i].load();
-    }
-    int getLfoWave (int i) const
-    {
-        return isLfo (i) ? limitToRow (lfoWave[i].load(), KVParam::lfoWave) : 0;
-    }
-    bool getLfoMode() const
-    {
-        return lfoMode.load() == 1;
-    }
-    bool getShLoop() const
-    {
-        return shLoop.load();
-    }
-    bool getSh2Loop() const
-    {
-        return sh2Loop.load();
-    }
-    int getShLoopLength() const
-    {
-        return shLoopLength.load();
-    }
-    int getSh2LoopLength() const
-    {
-        return sh2LoopLength.load();
-    }
+    int getPatchSource (int i) const { return isStep (i) ? patchSource[i].load() : 0; }
+    int getPatchDestination (int i) const { return isStep (i) ? patchDestination[i].load() : 0; }
+    float getPatchAmount (int i) const { return isStep (i) ? patchAmount[i].load() : 0.0f; }
+    float getLfoRate (int i) const { return isLfo (i) ? lfoRate[i].load() : 0.5f; }
+    bool getLfoSync (int i) const { return isLfo (i) && lfoSync[i].load(); }
+    int getLfoWave (int i) const { return isLfo (i) ? limitToRow (lfoWave[i].load(), KVParam::lfoWave) : 0; }
+    bool getLfoMode() const { return lfoMode.load() == 1; }
+    bool getShLoop() const { return shLoop.load(); }
+    bool getSh2Loop() const { return sh2Loop.load(); }
+    int getShLoopLength() const { return shLoopLength.load(); }
+    int getSh2LoopLength() const { return sh2LoopLength.load(); }
 
     // Setters (clamping; a NaN stores the parameter's default) --------------------------
 
@@ -204,15 +130,9 @@ struct KVParameterSnapshot : KVEngineSharedState
     static int loopLengthFromChoiceIndex (int index);
     static int loopLengthToChoiceIndex (int steps);
     // A loop length in steps as it is kept: 4, 3 and 2 stay, anything else is 8.
-    static constexpr int loopLengthSteps (int steps)
-    {
-        return (steps == 4 || steps == 3 || steps == 2) ? steps : 8;
-    }
+    static constexpr int loopLengthSteps (int steps) { return (steps == 4 || steps == 3 || steps == 2) ? steps : 8; }
     // The patch bay's held-off LFO sources and LFO-rate destinations are stored as 0.
-    static constexpr int withoutLfoSource (int source)
-    {
-        return isHeldOffPatchSource (source) ? 0 : source;
-    }
+    static constexpr int withoutLfoSource (int source) { return isHeldOffPatchSource (source) ? 0 : source; }
     static constexpr int withoutLfoDestination (int destination)
     {
         return isHeldOffPatchDestination (destination) ? 0 : destination;
@@ -233,10 +153,7 @@ struct KVParameterSnapshot : KVEngineSharedState
         return limit (v, static_cast<int> (parameterRow (row).minimum), static_cast<int> (parameterRow (row).maximum));
     }
 
-    static constexpr float defaultFloat (KVParam row, int index = 0)
-    {
-        return parameterRow (row).defaultAt (index);
-    }
+    static constexpr float defaultFloat (KVParam row, int index = 0) { return parameterRow (row).defaultAt (index); }
     static constexpr int32_t defaultInt (KVParam row, int index = 0)
     {
         return static_cast<int32_t> (parameterRow (row).defaultAt (index));
@@ -273,20 +190,12 @@ private:
             return limitToRow (v, row);
     }
 
-    static constexpr bool isStep (int i)
-    {
-        return i >= 0 && i < 8;
-    }
-    static constexpr bool isLfo (int i)
-    {
-        return i >= 0 && i < 4;
-    }
-    static constexpr int limit (int v, int lo, int hi)
-    {
-        return v < lo ? lo : (v > hi ? hi : v);
-    }
-    static constexpr float limit (float v, float lo, float hi)
-    {
-        return v < lo ? lo : (v > hi ? hi : v);
-    }
+    static constexpr bool isStep (int i) { return i >= 0 && i < 8; }
+    static constexpr bool isLfo (int i) { return i >= 0 && i < 4; }
+    static constexpr int limit (int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+    static constexpr float limit (float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 };
+
+#undef KV_SNAPSHOT_CLAMPED
+#undef KV_SNAPSHOT_PLAIN
+#undef KV_SNAPSHOT_MEMBER
