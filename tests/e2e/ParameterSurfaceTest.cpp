@@ -58,7 +58,7 @@ TEST_F (HostedParameterSurface, OurParametersComeFirstInOrderThenTheWrappersBypa
     EXPECT_EQ (parameters[e2e::numOrnexParameters]->getName (100), "Bypass");
 
     // The rest are the wrapper's hidden stand-ins for MIDI controllers.
-    for (int i = 174; i < parameters.size(); ++i)
+    for (int i = e2e::numOrnexParameters + 1; i < parameters.size(); ++i)
         EXPECT_FALSE (parameters[i]->isAutomatable()) << parameters[i]->getName (100);
 }
 

@@ -129,7 +129,7 @@ TEST (StateCodec, EveryFieldAndTheNameReadBackAsWritten)
     EXPECT_EQ (blob.getSize(), fixed + written.presetName.getNumBytesAsUTF8() + 1u);
 
     KVStateFields read;
-    ASSERT_EQ (KVProcessorState::decode (blob.getData(), (int)blob.getSize(), read), 27);
+    ASSERT_EQ (KVProcessorState::decode (blob.getData(), (int)blob.getSize(), read), (int)stateBlocks().size());
     EXPECT_EQ (fieldValues (read), fieldValues (written));
     EXPECT_EQ (read.presetName, written.presetName);
 
