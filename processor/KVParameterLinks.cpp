@@ -128,10 +128,16 @@ void storeDawSync (S& s, int, double v)
     }
 }
 
-// The listed single parameters through their getters and setters; every other row by hand.
-#define KV_LINK(member, Name) link<&S::get##Name, &S::set##Name> (P::member),
-constexpr KVParameterLink listedLinks[] = {KV_LISTED_PARAMETERS (KV_LINK)};
-#undef KV_LINK
+// The table's plain and clamped rows through their getters and setters; every other row by hand.
+#define KV_LINK_plain(member, Name) link<&S::get##Name, &S::set##Name> (P::member),
+#define KV_LINK_clamped(member, Name) KV_LINK_plain (member, Name)
+#define KV_LINK_own(member, Name)
+#define KV_LINK_ROW(member, Name, kind, row) KV_PARAMETER_BY_KIND (KV_LINK_, member, Name, kind)
+constexpr KVParameterLink listedLinks[] = {KV_PARAMETER_TABLE (KV_LINK_ROW)};
+#undef KV_LINK_ROW
+#undef KV_LINK_own
+#undef KV_LINK_clamped
+#undef KV_LINK_plain
 
 constexpr KVParameterLink rowLinks[] = {
     linkWithStore<&S::getDawSync> (P::dawSync, &storeDawSync),

@@ -17,8 +17,10 @@
     {                                                                                                                  \
         member.store (heldToRow<KVParam::member> (v));                                                                 \
     }
-#define KV_SNAPSHOT_PLAIN(member, Name) KV_SNAPSHOT_MEMBER (member, Name, asStored)
-#define KV_SNAPSHOT_CLAMPED(member, Name) KV_SNAPSHOT_MEMBER (member, Name, withinRow)
+#define KV_SNAPSHOT_plain(member, Name) KV_SNAPSHOT_MEMBER (member, Name, asStored)
+#define KV_SNAPSHOT_clamped(member, Name) KV_SNAPSHOT_MEMBER (member, Name, withinRow)
+#define KV_SNAPSHOT_own(member, Name)
+#define KV_SNAPSHOT_ROW(member, Name, kind, row) KV_PARAMETER_BY_KIND (KV_SNAPSHOT_, member, Name, kind)
 
 // The atomic mirror of every parameter, plus (inherited) the one-shot requests and display
 // values through which the message thread, the host's state thread and the audio
@@ -31,10 +33,9 @@ struct KVParameterSnapshot : KVEngineSharedState
 {
     KVParameterSnapshot();
 
-    // The listed single parameters (KV_LISTED_PARAMETERS): the line X (vco1Wave, Vco1Wave) gives
-    // the member vco1Wave at its row's default, getVco1Wave() and the clamping setVco1Wave (v).
-    KV_PLAIN_PARAMETERS (KV_SNAPSHOT_PLAIN)
-    KV_CLAMPED_PARAMETERS (KV_SNAPSHOT_CLAMPED)
+    // The table's plain and clamped lines: X (vco1Wave, Vco1Wave, plain, ...) gives the member
+    // vco1Wave at its row's default, getVco1Wave() and the clamping setVco1Wave (v).
+    KV_PARAMETER_TABLE (KV_SNAPSHOT_ROW)
 
     // Clock and sequencer ------------------------------------------------------------
     // dawSync is inherited: it travels with the sequencer restart it asks for.
@@ -196,6 +197,8 @@ private:
     static constexpr float limit (float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 };
 
-#undef KV_SNAPSHOT_CLAMPED
-#undef KV_SNAPSHOT_PLAIN
+#undef KV_SNAPSHOT_ROW
+#undef KV_SNAPSHOT_own
+#undef KV_SNAPSHOT_clamped
+#undef KV_SNAPSHOT_plain
 #undef KV_SNAPSHOT_MEMBER

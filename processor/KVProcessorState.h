@@ -9,17 +9,20 @@
 
 class KVQuorbelAudioProcessor;
 
+#define KV_STATE_FIELD_plain(member, Name)                                                                             \
+    KVRowValue<KVParam::member> member = parameterDefault<KVRowValue<KVParam::member>> (KVParam::member);
+#define KV_STATE_FIELD_clamped(member, Name) KV_STATE_FIELD_plain (member, Name)
+#define KV_STATE_FIELD_own(member, Name)
+#define KV_STATE_FIELD_ROW(member, Name, kind, row) KV_PARAMETER_BY_KIND (KV_STATE_FIELD_, member, Name, kind)
+
 // Every value the state blob stores but the preset name, as it is stored: one member per field,
 // in engine units (loop lengths in steps, not choice indices). A parameter's member starts at its
 // row's default, which is also the value a load gives it when its block is missing and does not
 // keep the current values. Plain data, so the layout can be walked at compile time.
 struct KVStateValues
 {
-    // The listed single parameters (KVParameterMembers.h); every other field by hand.
-#define KV_STATE_FIELD(member, Name)                                                                                   \
-    KVRowValue<KVParam::member> member = parameterDefault<KVRowValue<KVParam::member>> (KVParam::member);
-    KV_LISTED_PARAMETERS (KV_STATE_FIELD)
-#undef KV_STATE_FIELD
+    // The table's plain and clamped rows; every other field by hand.
+    KV_PARAMETER_TABLE (KV_STATE_FIELD_ROW)
 
     int legacyScale = 0; // older versions' scale choice; written as the quantize mode
 
@@ -58,6 +61,11 @@ struct KVStateValues
     int shLoopLength = 8;
     int sh2LoopLength = 8;
 };
+
+#undef KV_STATE_FIELD_ROW
+#undef KV_STATE_FIELD_own
+#undef KV_STATE_FIELD_clamped
+#undef KV_STATE_FIELD_plain
 
 // Every value the state blob stores. It knows nothing about the processor.
 struct KVStateFields : KVStateValues
