@@ -498,7 +498,8 @@ constexpr bool coversEveryParameterOnce (const std::array<KVParameterRef, N>& or
     return static_cast<int> (N) == numParameters;
 }
 
-// The order in which the host sees the parameters: index 0 to numParameters - 1.
+// The order in which the host sees the parameters: index 0 to numParameters - 1. The spans give
+// the designed order; a parameter they do not name follows them, in row order.
 namespace KVParameterOrders
 {
 using P = KVParam;
@@ -586,8 +587,30 @@ inline constexpr KVOrderSpan hostSpans[] = {
     one (P::sh2LoopLength),
 };
 
-inline constexpr auto host = expandOrder<orderLength (hostSpans)> (hostSpans);
-static_assert (host.size() == numParameters && coversEveryParameterOnce (host));
+inline constexpr auto hostNamed = expandOrder<orderLength (hostSpans)> (hostSpans);
+
+constexpr bool isNamedInHostSpans (KVParameterRef ref)
+{
+    for (const auto& named : hostNamed)
+        if (named.row == ref.row && named.index == ref.index)
+            return true;
+    return false;
+}
+
+inline constexpr auto host = []
+{
+    std::array<KVParameterRef, numParameters> order{};
+    std::size_t n = 0;
+    for (const auto& ref : hostNamed)
+        if (n < order.size())
+            order[n++] = ref;
+    for (int r = 0; r < numParameterRows; ++r)
+        for (int i = 0; i < parameterRow (static_cast<KVParam> (r)).count; ++i)
+            if (!isNamedInHostSpans ({static_cast<KVParam> (r), i}) && n < order.size())
+                order[n++] = {static_cast<KVParam> (r), i};
+    return order;
+}();
+static_assert (hostNamed.size() <= host.size() && coversEveryParameterOnce (host));
 
 constexpr bool everyTextFits()
 {
