@@ -97,19 +97,22 @@ constexpr KVParameterValue namedInitValues[] = {
 
 constexpr KVParameterRef setLast{P::dawSync, 0};
 
-constexpr bool sameParameter (KVParameterRef a, KVParameterRef b)
+static_assert (sameParameter (std::end (namedInitValues)[-1].parameter, setLast), "DAW sync is set last");
+
+template<std::size_t N>
+constexpr std::array<KVParameterRef, N> parametersOf (const KVParameterValue* values)
 {
-    return a.row == b.row && a.index == b.index;
+    std::array<KVParameterRef, N> refs{};
+    for (std::size_t i = 0; i < N; ++i)
+        refs[i] = values[i].parameter;
+    return refs;
 }
 
-static_assert (sameParameter (std::end (namedInitValues)[-1].parameter, setLast), "DAW sync is set last");
+constexpr auto namedInitParameters = parametersOf<std::size (namedInitValues)> (namedInitValues);
 
 constexpr bool isNamed (KVParameterRef ref)
 {
-    for (const auto& v : namedInitValues)
-        if (sameParameter (v.parameter, ref))
-            return true;
-    return false;
+    return orderNames (namedInitParameters, ref);
 }
 
 constexpr std::size_t numUnnamed()
@@ -137,15 +140,7 @@ constexpr auto initValues = []
 
 constexpr const KVParameterValue* initPatch = initValues.data();
 
-constexpr std::array<KVParameterRef, initPatchSize> parametersOfInitPatch()
-{
-    std::array<KVParameterRef, initPatchSize> refs{};
-    for (std::size_t i = 0; i < initPatchSize; ++i)
-        refs[i] = initPatch[i].parameter;
-    return refs;
-}
-
-static_assert (coversEveryParameterOnce (parametersOfInitPatch()), "INIT sets every parameter once");
+static_assert (coversEveryParameterOnce (parametersOf<initPatchSize> (initPatch)), "INIT sets every parameter once");
 
 // Where the list goes on after a parameter's value.
 constexpr std::size_t positionAfter (KVParam row)

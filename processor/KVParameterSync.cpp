@@ -77,15 +77,6 @@ constexpr auto pullHead = expandOrder<orderLength (pullHeadSpans)> (pullHeadSpan
 constexpr auto pullTailNamed = expandOrder<orderLength (pullTailSpans)> (pullTailSpans);
 
 template<std::size_t N>
-constexpr bool contains (const std::array<KVParameterRef, N>& order, KVParameterRef ref)
-{
-    for (const auto& r : order)
-        if (r.row == ref.row && r.index == ref.index)
-            return true;
-    return false;
-}
-
-template<std::size_t N>
 constexpr bool contains (const KVParam (&rows)[N], KVParam row)
 {
     for (auto r : rows)
@@ -96,7 +87,7 @@ constexpr bool contains (const KVParam (&rows)[N], KVParam row)
 
 constexpr bool pulledAfterTheNamedOnes (KVParameterRef ref)
 {
-    return !contains (pullHead, ref) && !contains (pullTailNamed, ref) && !contains (rangePairRows, ref.row) &&
+    return !orderNames (pullHead, ref) && !orderNames (pullTailNamed, ref) && !contains (rangePairRows, ref.row) &&
            !contains (notPulledRows, ref.row) && ref.row != pulledLastRow;
 }
 

@@ -482,6 +482,21 @@ constexpr std::array<KVParameterRef, N> expandOrder (const KVOrderSpan (&spans)[
     return order;
 }
 
+constexpr bool sameParameter (KVParameterRef a, KVParameterRef b)
+{
+    return a.row == b.row && a.index == b.index;
+}
+
+// True when the order names the parameter.
+template<std::size_t N>
+constexpr bool orderNames (const std::array<KVParameterRef, N>& order, KVParameterRef ref)
+{
+    for (const auto& named : order)
+        if (sameParameter (named, ref))
+            return true;
+    return false;
+}
+
 // True when the order names every parameter of the set exactly once.
 template<std::size_t N>
 constexpr bool coversEveryParameterOnce (const std::array<KVParameterRef, N>& order)
@@ -589,14 +604,6 @@ inline constexpr KVOrderSpan hostSpans[] = {
 
 inline constexpr auto hostNamed = expandOrder<orderLength (hostSpans)> (hostSpans);
 
-constexpr bool isNamedInHostSpans (KVParameterRef ref)
-{
-    for (const auto& named : hostNamed)
-        if (named.row == ref.row && named.index == ref.index)
-            return true;
-    return false;
-}
-
 inline constexpr auto host = []
 {
     std::array<KVParameterRef, numParameters> order{};
@@ -606,7 +613,7 @@ inline constexpr auto host = []
             order[n++] = ref;
     for (int r = 0; r < numParameterRows; ++r)
         for (int i = 0; i < parameterRow (static_cast<KVParam> (r)).count; ++i)
-            if (!isNamedInHostSpans ({static_cast<KVParam> (r), i}) && n < order.size())
+            if (!orderNames (hostNamed, {static_cast<KVParam> (r), i}) && n < order.size())
                 order[n++] = {static_cast<KVParam> (r), i};
     return order;
 }();
