@@ -72,8 +72,11 @@ constexpr const char* patchDestination[] = {
 // X (member, Name, snapshot, row). member is the row's KVParam and the name of its snapshot member
 // and state field; Name makes its getter and setter (getName, setName); snapshot says what the
 // snapshot makes of it: plain (a member read as stored with a clamping setter, its link and its
-// state field, all from this line), clamped (the same, the getter clamping too) or own (written by
-// hand, with a rule of its own); row is the id, display name, class, range and default.
+// state field, all from this line), clamped (the same, the getter clamping too) or own (a family,
+// or a row with a rule of its own: written by hand); row is the id, display name, class, range and
+// default. A new single parameter without a rule of its own is one plain line here, placed last in
+// host order, pulled before DAW sync and set to its default by the init patch unless the orders
+// and the INIT list name it; its state block stays to be written (KVProcessorState.h).
 // clang-format off
 #define KV_PARAMETER_TABLE(X) \
     X (vco1Wave, Vco1Wave, plain, choiceRow ("vco1_wave", "VCO1 Wave", choiceList (T::wave), 0)) \
@@ -166,13 +169,15 @@ constexpr const char* patchDestination[] = {
 // clang-format on
 
 // One row per parameter or family, named after the family's snapshot member.
+// clang-format off
 enum class KVParam
 {
 #define KV_PARAMETER_KEY(member, Name, snapshot, row) member,
     KV_PARAMETER_TABLE (KV_PARAMETER_KEY)
 #undef KV_PARAMETER_KEY
-        count
+    count
 };
+// clang-format on
 
 constexpr int numParameterRows = static_cast<int> (KVParam::count);
 
