@@ -10,8 +10,9 @@ namespace
 {
 using P = KVParam;
 
-// A list of values built in order, so the loops of a patch read as loops.
-template<std::size_t N>
+// A list of values built in order, so the loops of a patch read as loops. A list is built with
+// room for every parameter and then fitted to the values it holds.
+template<std::size_t N = (std::size_t)numParameters>
 struct ValueList
 {
     std::array<KVParameterValue, N> values{};
@@ -39,13 +40,20 @@ struct ValueList
             set (row, n, pattern[(std::size_t) (n - 1)]);
         return *this;
     }
-
-    constexpr bool isFull() const { return size == N; }
 };
 
-constexpr auto factoryBase = []
+template<std::size_t N, std::size_t Capacity>
+constexpr ValueList<N> fitted (const ValueList<Capacity>& list)
 {
-    ValueList<131> list;
+    ValueList<N> values;
+    for (; values.size < N; ++values.size)
+        values.values[values.size] = list.values[values.size];
+    return values;
+}
+
+constexpr auto factoryBaseValues = []
+{
+    ValueList<> list;
     list.set (P::scaleRoot, 0).set (P::quantizeMode, 0).set (P::masterVolume, 1);
 
     // "VCO2 Hard Sync" is a 0..1 switch: the 3 here is stored as 1, so hard sync is on.
@@ -77,12 +85,12 @@ constexpr auto factoryBase = []
     for (int n = 1; n <= 8; ++n)
         list.set (P::patchSource, n, 0).set (P::patchDestination, n, 0).set (P::patchAmount, n, 0);
     return list;
-}();
-static_assert (factoryBase.isFull());
+};
+constexpr auto factoryBase = fitted<factoryBaseValues().size> (factoryBaseValues());
 
-constexpr auto deep23 = []
+constexpr auto deep23Values = []
 {
-    ValueList<22> list;
+    ValueList<> list;
     list.set (P::seq1Length, 5).set (P::seq2Length, 7).set (P::vco1Tune, -12).set (P::vco2Tune, -5);
     list.set (P::vco1Main, 0.42f).set (P::vco1Sub1Level, 0.48f).set (P::vco1Sub2Level, 0.4f);
     list.set (P::vco2Main, 0.32f).set (P::vco2Sub1Level, 0.38f).set (P::vco2Sub2Level, 0.32f);
@@ -91,12 +99,12 @@ constexpr auto deep23 = []
     list.set (P::seq1Step, 2, 0.18f).set (P::seq1Step, 3, -0.32f).set (P::seq1Step, 4, 0.3f);
     list.set (P::seq2Step, 2, -0.18f).set (P::seq2Step, 3, 0.22f).set (P::seq2Step, 4, 0.4f);
     return list;
-}();
-static_assert (deep23.isFull());
+};
+constexpr auto deep23 = fitted<deep23Values().size> (deep23Values());
 
-constexpr auto subterranean = []
+constexpr auto subterraneanValues = []
 {
-    ValueList<27> list;
+    ValueList<> list;
     list.set (P::vco1Tune, -12).set (P::vco2Tune, -12).set (P::vco1Main, 0.22f);
     list.set (P::vco1Sub1Div, 4).set (P::vco1Sub1Level, 0.58f).set (P::vco1Sub2Div, 6).set (P::vco1Sub2Level, 0.52f);
     list.set (P::vco2Main, 0.18f).set (P::vco2Sub1Div, 5).set (P::vco2Sub1Level, 0.46f);
@@ -108,12 +116,12 @@ constexpr auto subterranean = []
     list.set (P::seq2AssignOsc, 0).set (P::seq2AssignSub1, 1).set (P::seq2AssignSub2, 1);
     list.set (P::seqOctaveRange, 1);
     return list;
-}();
-static_assert (subterranean.isFull());
+};
+constexpr auto subterranean = fitted<subterraneanValues().size> (subterraneanValues());
 
-constexpr auto fifthOrbit = []
+constexpr auto fifthOrbitValues = []
 {
-    ValueList<27> list;
+    ValueList<> list;
     list.set (P::seq1Length, 3).set (P::seq2Length, 5).set (P::seq2Direction, 2).set (P::quantizeMode, 1);
     list.set (P::filterCutoff, 3200).set (P::filterResonance, 0.38f).set (P::filterDrive, 1.75f);
     list.set (P::vcfEgAmount, 0.58f).set (P::vcfDecay, 0.42f).set (P::vcaDecay, 0.55f);
@@ -121,12 +129,12 @@ constexpr auto fifthOrbit = []
     list.set (P::seq2Step, 2, -0.58f).set (P::seq2Step, 3, 0.42f).set (P::seq2Step, 4, 0);
     list.rhythm (1, 3, 1, 0).rhythm (2, 4, 1, 0).rhythm (3, 5, 0, 1).rhythm (4, 7, 0, 1);
     return list;
-}();
-static_assert (fifthOrbit.isFull());
+};
+constexpr auto fifthOrbit = fitted<fifthOrbitValues().size> (fifthOrbitValues());
 
-constexpr auto glassPolyrhythm = []
+constexpr auto glassPolyrhythmValues = []
 {
-    ValueList<30> list;
+    ValueList<> list;
     list.set (P::seq1Length, 7).set (P::seq2Length, 8).set (P::seq1Direction, 1).set (P::seq2Direction, 2);
     list.set (P::vco1Wave, 0).set (P::vco2Wave, 0);
     list.set (P::vco1Main, 0.52f).set (P::vco1Sub1Level, 0.15f).set (P::vco1Sub2Level, 0.12f);
@@ -135,12 +143,12 @@ constexpr auto glassPolyrhythm = []
     list.set (P::vcfEgAmount, 0.16f).set (P::vcfDecay, 0.18f).set (P::vcaDecay, 0.22f);
     list.rhythm (1, 2, 1, 0).rhythm (2, 5, 1, 0).rhythm (3, 3, 0, 1).rhythm (4, 7, 0, 1);
     return list;
-}();
-static_assert (glassPolyrhythm.isFull());
+};
+constexpr auto glassPolyrhythm = fitted<glassPolyrhythmValues().size> (glassPolyrhythmValues());
 
-constexpr auto ladderPulse = []
+constexpr auto ladderPulseValues = []
 {
-    ValueList<16> list;
+    ValueList<> list;
     list.set (P::vco1Wave, 1).set (P::vco2Wave, 1);
     list.set (P::filterCutoff, 1150).set (P::filterResonance, 0.66f).set (P::filterDrive, 2.7f);
     list.set (P::vcfEgAmount, 0.74f).set (P::vcfAttack, 0.002f).set (P::vcfDecay, 0.24f);
@@ -148,12 +156,12 @@ constexpr auto ladderPulse = []
     list.set (P::seq1Step, 2, 0.4f).set (P::seq1Step, 3, -0.45f).set (P::seq1Step, 4, 0.72f);
     list.set (P::seq2Step, 2, -0.34f).set (P::seq2Step, 3, 0.55f).set (P::seq2Step, 4, -0.62f);
     return list;
-}();
-static_assert (ladderPulse.isFull());
+};
+constexpr auto ladderPulse = fitted<ladderPulseValues().size> (ladderPulseValues());
 
-constexpr auto slowHarmonicWeb = []
+constexpr auto slowHarmonicWebValues = []
 {
-    ValueList<28> list;
+    ValueList<> list;
     list.set (P::seq1Length, 6).set (P::seq2Length, 5).set (P::seq1Direction, 2).set (P::seq2Direction, 3);
     list.set (P::manualTempo, 78);
     list.set (P::filterCutoff, 2600).set (P::filterResonance, 0.34f).set (P::filterDrive, 1.8f);
@@ -162,12 +170,12 @@ constexpr auto slowHarmonicWeb = []
     list.set (P::seq1AssignSub1, 1).set (P::seq2AssignSub2, 1).set (P::seqOctaveRange, 1);
     list.rhythm (1, 5, 1, 0).rhythm (2, 7, 1, 0).rhythm (3, 6, 0, 1).rhythm (4, 11, 0, 1);
     return list;
-}();
-static_assert (slowHarmonicWeb.isFull());
+};
+constexpr auto slowHarmonicWeb = fitted<slowHarmonicWebValues().size> (slowHarmonicWebValues());
 
-constexpr auto dualSubMotion = []
+constexpr auto dualSubMotionValues = []
 {
-    ValueList<21> list;
+    ValueList<> list;
     list.set (P::vco1Main, 0.34f).set (P::vco2Main, 0.3f);
     list.set (P::vco1Sub1Level, 0.48f).set (P::vco1Sub2Level, 0.44f);
     list.set (P::vco2Sub1Level, 0.42f).set (P::vco2Sub2Level, 0.38f);
@@ -178,8 +186,8 @@ constexpr auto dualSubMotion = []
     list.set (P::seq2Step, 1, 0.12f).set (P::seq2Step, 2, -0.28f).set (P::seq2Step, 3, 0.25f);
     list.set (P::seq2Step, 4, -0.15f);
     return list;
-}();
-static_assert (dualSubMotion.isFull());
+};
+constexpr auto dualSubMotion = fitted<dualSubMotionValues().size> (dualSubMotionValues());
 
 template<std::size_t N>
 constexpr KVFactoryPreset preset (const char* name, const ValueList<N>& overrides)

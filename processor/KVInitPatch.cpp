@@ -13,9 +13,10 @@ using P = KVParam;
 constexpr float velocity100Step = 4.0f / 7.0f;
 
 // The INIT values in the order the host receives them. DAW sync comes last, so a sequencer
-// restart that a change of it asks for sees every other new value.
+// restart that a change of it asks for sees every other new value; a parameter this list does not
+// name is set to its default, in host order, just before it.
 // clang-format off
-constexpr KVParameterValue initPatch[] = {
+constexpr KVParameterValue namedInitValues[] = {
     {{P::scaleRoot}, 0}, {{P::quantizeMode}, 0},
 
     {{P::vco1Wave}, 0}, {{P::vco1Tune}, 0}, {{P::vco1Main}, 0.5f}, {{P::vco1Sub1Div}, 2},
@@ -94,17 +95,52 @@ constexpr KVParameterValue initPatch[] = {
 };
 // clang-format on
 
-constexpr std::size_t initPatchSize = std::size (initPatch);
+constexpr KVParameterRef setLast{P::dawSync, 0};
 
-constexpr std::array<KVParameterRef, initPatchSize> parametersOfInitPatch()
+static_assert (sameParameter (std::end (namedInitValues)[-1].parameter, setLast), "DAW sync is set last");
+
+template<std::size_t N>
+constexpr std::array<KVParameterRef, N> parametersOf (const KVParameterValue* values)
 {
-    std::array<KVParameterRef, initPatchSize> refs{};
-    for (std::size_t i = 0; i < initPatchSize; ++i)
-        refs[i] = initPatch[i].parameter;
+    std::array<KVParameterRef, N> refs{};
+    for (std::size_t i = 0; i < N; ++i)
+        refs[i] = values[i].parameter;
     return refs;
 }
 
-static_assert (coversEveryParameterOnce (parametersOfInitPatch()), "INIT sets every parameter once");
+constexpr auto namedInitParameters = parametersOf<std::size (namedInitValues)> (namedInitValues);
+
+constexpr bool isNamed (KVParameterRef ref)
+{
+    return orderNames (namedInitParameters, ref);
+}
+
+constexpr std::size_t numUnnamed()
+{
+    std::size_t n = 0;
+    for (const auto& ref : KVParameterOrders::host)
+        n += isNamed (ref) ? 0 : 1;
+    return n;
+}
+
+constexpr std::size_t initPatchSize = std::size (namedInitValues) + numUnnamed();
+
+constexpr auto initValues = []
+{
+    std::array<KVParameterValue, initPatchSize> values{};
+    std::size_t n = 0;
+    for (std::size_t i = 0; i + 1 < std::size (namedInitValues); ++i)
+        values[n++] = namedInitValues[i];
+    for (const auto& ref : KVParameterOrders::host)
+        if (!isNamed (ref))
+            values[n++] = {ref, parameterRow (ref).defaultAt (ref.index)};
+    values[n] = std::end (namedInitValues)[-1];
+    return values;
+}();
+
+constexpr const KVParameterValue* initPatch = initValues.data();
+
+static_assert (coversEveryParameterOnce (parametersOf<initPatchSize> (initPatch)), "INIT sets every parameter once");
 
 // Where the list goes on after a parameter's value.
 constexpr std::size_t positionAfter (KVParam row)

@@ -66,134 +66,6 @@ float KVParameterSnapshot::limitToRow (float v, KVParam row, int index)
 }
 
 //======================================================================================
-void KVParameterSnapshot::setVco1Wave (int v)
-{
-    vco1Wave.store (limitToRow (v, P::vco1Wave));
-}
-void KVParameterSnapshot::setVco1Tune (float v)
-{
-    vco1Tune.store (limitToRow (v, P::vco1Tune));
-}
-void KVParameterSnapshot::setVco1Main (float v)
-{
-    vco1Main.store (limitToRow (v, P::vco1Main));
-}
-void KVParameterSnapshot::setVco1Sub1Div (int v)
-{
-    vco1Sub1Div.store (limitToRow (v, P::vco1Sub1Div));
-}
-void KVParameterSnapshot::setVco1PitchEgDecay (float v)
-{
-    vco1PitchEgDecay.store (limitToRow (v, P::vco1PitchEgDecay));
-}
-void KVParameterSnapshot::setVco1Sub1Level (float v)
-{
-    vco1Sub1Level.store (limitToRow (v, P::vco1Sub1Level));
-}
-void KVParameterSnapshot::setVco1Sub2Div (int v)
-{
-    vco1Sub2Div.store (limitToRow (v, P::vco1Sub2Div));
-}
-void KVParameterSnapshot::setVco1Sub2Level (float v)
-{
-    vco1Sub2Level.store (limitToRow (v, P::vco1Sub2Level));
-}
-void KVParameterSnapshot::setVco2Wave (int v)
-{
-    vco2Wave.store (limitToRow (v, P::vco2Wave));
-}
-void KVParameterSnapshot::setVco2Tune (float v)
-{
-    vco2Tune.store (limitToRow (v, P::vco2Tune));
-}
-void KVParameterSnapshot::setVco2Main (float v)
-{
-    vco2Main.store (limitToRow (v, P::vco2Main));
-}
-void KVParameterSnapshot::setVco2Sub1Div (int v)
-{
-    vco2Sub1Div.store (limitToRow (v, P::vco2Sub1Div));
-}
-void KVParameterSnapshot::setVco2PitchEgDecay (float v)
-{
-    vco2PitchEgDecay.store (limitToRow (v, P::vco2PitchEgDecay));
-}
-void KVParameterSnapshot::setVco2Sub1Level (float v)
-{
-    vco2Sub1Level.store (limitToRow (v, P::vco2Sub1Level));
-}
-void KVParameterSnapshot::setVco2Sub2Div (int v)
-{
-    vco2Sub2Div.store (limitToRow (v, P::vco2Sub2Div));
-}
-void KVParameterSnapshot::setVco2Sub2Level (float v)
-{
-    vco2Sub2Level.store (limitToRow (v, P::vco2Sub2Level));
-}
-void KVParameterSnapshot::setScaleRoot (int v)
-{
-    scaleRoot.store (limitToRow (v, P::scaleRoot));
-}
-void KVParameterSnapshot::setQuantizeMode (int v)
-{
-    quantizeMode.store (limitToRow (v, P::quantizeMode));
-}
-void KVParameterSnapshot::setFilterCutoff (float v)
-{
-    filterCutoff.store (limitToRow (v, P::filterCutoff));
-}
-void KVParameterSnapshot::setFilterResonance (float v)
-{
-    filterResonance.store (limitToRow (v, P::filterResonance));
-}
-void KVParameterSnapshot::setFilterDrive (float v)
-{
-    filterDrive.store (limitToRow (v, P::filterDrive));
-}
-void KVParameterSnapshot::setWarmth (float v)
-{
-    warmth.store (limitToRow (v, P::warmth));
-}
-void KVParameterSnapshot::setWarmthCharacter (int v)
-{
-    warmthCharacter.store (limitToRow (v, P::warmthCharacter));
-}
-void KVParameterSnapshot::setTubeGain (float v)
-{
-    tubeGain.store (limitToRow (v, P::tubeGain));
-}
-void KVParameterSnapshot::setMasterVolume (float v)
-{
-    masterVolume.store (limitToRow (v, P::masterVolume));
-}
-void KVParameterSnapshot::setVcfEgAmount (float v)
-{
-    vcfEgAmount.store (limitToRow (v, P::vcfEgAmount));
-}
-void KVParameterSnapshot::setVcfAttack (float v)
-{
-    vcfAttack.store (limitToRow (v, P::vcfAttack));
-}
-void KVParameterSnapshot::setVcfDecay (float v)
-{
-    vcfDecay.store (limitToRow (v, P::vcfDecay));
-}
-void KVParameterSnapshot::setVcaAttack (float v)
-{
-    vcaAttack.store (limitToRow (v, P::vcaAttack));
-}
-void KVParameterSnapshot::setVcaDecay (float v)
-{
-    vcaDecay.store (limitToRow (v, P::vcaDecay));
-}
-void KVParameterSnapshot::setVcaLpgBlend (float v)
-{
-    vcaLpgBlend.store (limitToRow (v, P::vcaLpgBlend));
-}
-void KVParameterSnapshot::setLpgMaterial (int v)
-{
-    lpgMaterial.store (limitToRow (v, P::lpgMaterial));
-}
 
 //======================================================================================
 void KVParameterSnapshot::setDawSync (bool on)
@@ -201,23 +73,6 @@ void KVParameterSnapshot::setDawSync (bool on)
     dawSync.store (on);
     resetHostSyncMemory();
     requestSequencerRestart();
-}
-
-void KVParameterSnapshot::setManualPlay (bool v)
-{
-    manualPlay.store (v);
-}
-void KVParameterSnapshot::setManualTempo (float v)
-{
-    manualTempo.store (limitToRow (v, P::manualTempo));
-}
-void KVParameterSnapshot::setSeqOctaveRange (int v)
-{
-    seqOctaveRange.store (limitToRow (v, P::seqOctaveRange));
-}
-void KVParameterSnapshot::setSeqPitchMod (int v)
-{
-    seqPitchMod.store (limitToRow (v, P::seqPitchMod));
 }
 
 void KVParameterSnapshot::setSeq1Step (int i, float v)
@@ -262,47 +117,6 @@ void KVParameterSnapshot::setSeqSlide (int i, bool v)
 {
     if (isStepIndex (i))
         seqSlide[i].store (v);
-}
-
-void KVParameterSnapshot::setSeq1Length (int v)
-{
-    seq1Length.store (limitToRow (v, P::seq1Length));
-}
-void KVParameterSnapshot::setSeq2Length (int v)
-{
-    seq2Length.store (limitToRow (v, P::seq2Length));
-}
-void KVParameterSnapshot::setSeq1Direction (int v)
-{
-    seq1Direction.store (limitToRow (v, P::seq1Direction));
-}
-void KVParameterSnapshot::setSeq2Direction (int v)
-{
-    seq2Direction.store (limitToRow (v, P::seq2Direction));
-}
-void KVParameterSnapshot::setSeq1AssignOsc (bool v)
-{
-    seq1AssignOsc.store (v);
-}
-void KVParameterSnapshot::setSeq1AssignSub1 (bool v)
-{
-    seq1AssignSub1.store (v);
-}
-void KVParameterSnapshot::setSeq1AssignSub2 (bool v)
-{
-    seq1AssignSub2.store (v);
-}
-void KVParameterSnapshot::setSeq2AssignOsc (bool v)
-{
-    seq2AssignOsc.store (v);
-}
-void KVParameterSnapshot::setSeq2AssignSub1 (bool v)
-{
-    seq2AssignSub1.store (v);
-}
-void KVParameterSnapshot::setSeq2AssignSub2 (bool v)
-{
-    seq2AssignSub2.store (v);
 }
 
 void KVParameterSnapshot::setRhythmDivision (int i, int v)
@@ -364,30 +178,6 @@ void KVParameterSnapshot::setLfoMode (int v)
 {
     lfoMode.store (v == 1 ? 1 : 0);
 }
-void KVParameterSnapshot::setShRate (float v)
-{
-    shRate.store (limitToRow (v, P::shRate));
-}
-void KVParameterSnapshot::setShSync (bool v)
-{
-    shSync.store (v);
-}
-void KVParameterSnapshot::setShSlew (float v)
-{
-    shSlew.store (limitToRow (v, P::shSlew));
-}
-void KVParameterSnapshot::setSh2Rate (float v)
-{
-    sh2Rate.store (limitToRow (v, P::sh2Rate));
-}
-void KVParameterSnapshot::setSh2Sync (bool v)
-{
-    sh2Sync.store (v);
-}
-void KVParameterSnapshot::setSh2Slew (float v)
-{
-    sh2Slew.store (limitToRow (v, P::sh2Slew));
-}
 
 void KVParameterSnapshot::setShLoop (bool v)
 {
@@ -413,51 +203,6 @@ void KVParameterSnapshot::setSh2LoopLength (int steps)
 {
     if (sh2LoopLength.exchange (loopLengthSteps (steps)) != loopLengthSteps (steps))
         raiseSampleHoldRestartRequest (1);
-}
-
-void KVParameterSnapshot::setTrigRepeat (bool v)
-{
-    trigRepeat.store (v);
-}
-void KVParameterSnapshot::setTrigRepeatRate (int v)
-{
-    trigRepeatRate.store (limitToRow (v, P::trigRepeatRate));
-}
-void KVParameterSnapshot::setTrigBurst (bool v)
-{
-    trigBurst.store (v);
-}
-void KVParameterSnapshot::setTrigBurstCount (int v)
-{
-    trigBurstCount.store (limitToRow (v, P::trigBurstCount));
-}
-void KVParameterSnapshot::setTrigBurstRate (int v)
-{
-    trigBurstRate.store (limitToRow (v, P::trigBurstRate));
-}
-void KVParameterSnapshot::setTrigFlam (bool v)
-{
-    trigFlam.store (v);
-}
-void KVParameterSnapshot::setTrigFlamTime (float v)
-{
-    trigFlamTime.store (limitToRow (v, P::trigFlamTime));
-}
-void KVParameterSnapshot::setTrigFlamLevel (float v)
-{
-    trigFlamLevel.store (limitToRow (v, P::trigFlamLevel));
-}
-void KVParameterSnapshot::setTrigEcho (bool v)
-{
-    trigEcho.store (v);
-}
-void KVParameterSnapshot::setTrigEchoTime (int v)
-{
-    trigEchoTime.store (limitToRow (v, P::trigEchoTime));
-}
-void KVParameterSnapshot::setTrigEchoFeedback (float v)
-{
-    trigEchoFeedback.store (limitToRow (v, P::trigEchoFeedback));
 }
 
 //======================================================================================

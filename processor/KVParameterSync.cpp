@@ -11,7 +11,8 @@ namespace
 {
 using P = KVParam;
 
-// Pull, in two parts around the range pairs.
+// The pull, in its designed order: a head, the two range pairs (each pulled and repaired as a
+// whole), a tail, every parameter that neither names in host order, and DAW sync last.
 constexpr KVOrderSpan pullHeadSpans[] = {
     one (P::vco1Wave),         one (P::vco1Tune),      one (P::vco1Main),        one (P::vco1Sub1Div),
     one (P::vco1PitchEgDecay), one (P::vco1Sub1Level), one (P::vco1Sub2Div),     one (P::vco1Sub2Level),
@@ -24,8 +25,6 @@ constexpr KVOrderSpan pullHeadSpans[] = {
     one (P::seqOctaveRange),   one (P::seqPitchMod),
 };
 
-// "seq2_length" and "seq2_direction" are not read: SEQ2 follows SEQ1 (see seq1Length).
-// DAW sync comes last, so a restart it asks for sees every other new value.
 constexpr KVOrderSpan pullTailSpans[] = {
     each (1, 8, P::seqProbability, P::seqRatchet, P::seqSlide),
     each (1, 4, P::lfoRate, P::lfoSync, P::lfoWave),
@@ -64,11 +63,78 @@ constexpr KVOrderSpan pullTailSpans[] = {
     one (P::seq2AssignSub1),
     one (P::seq2AssignSub2),
     each (1, 8, P::patchSource, P::patchDestination, P::patchAmount),
-    one (P::dawSync),
 };
 
+constexpr KVParam rangePairRows[] = {P::seqNoteMin, P::seqNoteMax, P::seqVelocityMin, P::seqVelocityMax};
+
+// "seq2_length" and "seq2_direction" are not read: SEQ2 follows SEQ1 (see seq1Length).
+constexpr KVParam notPulledRows[] = {P::seq2Length, P::seq2Direction};
+
+// DAW sync comes last, so a restart it asks for sees every other new value.
+constexpr KVParam pulledLastRow = P::dawSync;
+
 constexpr auto pullHead = expandOrder<orderLength (pullHeadSpans)> (pullHeadSpans);
-constexpr auto pullTail = expandOrder<orderLength (pullTailSpans)> (pullTailSpans);
+constexpr auto pullTailNamed = expandOrder<orderLength (pullTailSpans)> (pullTailSpans);
+
+template<std::size_t N>
+constexpr bool contains (const KVParam (&rows)[N], KVParam row)
+{
+    for (auto r : rows)
+        if (r == row)
+            return true;
+    return false;
+}
+
+constexpr bool pulledAfterTheNamedOnes (KVParameterRef ref)
+{
+    return !orderNames (pullHead, ref) && !orderNames (pullTailNamed, ref) && !contains (rangePairRows, ref.row) &&
+           !contains (notPulledRows, ref.row) && ref.row != pulledLastRow;
+}
+
+constexpr std::size_t numPulledAfterTheNamedOnes()
+{
+    std::size_t n = 0;
+    for (const auto& ref : KVParameterOrders::host)
+        n += pulledAfterTheNamedOnes (ref) ? 1 : 0;
+    return n;
+}
+
+constexpr auto pullTail = []
+{
+    std::array<KVParameterRef, pullTailNamed.size() + numPulledAfterTheNamedOnes() + 1> order{};
+    std::size_t n = 0;
+    for (const auto& ref : pullTailNamed)
+        order[n++] = ref;
+    for (const auto& ref : KVParameterOrders::host)
+        if (pulledAfterTheNamedOnes (ref))
+            order[n++] = ref;
+    order[n] = {pulledLastRow, 0};
+    return order;
+}();
+
+// Every parameter is pulled once, or belongs to a range pair or to the rows that are not read.
+constexpr bool pullCoversEveryParameterOnce()
+{
+    std::array<KVParameterRef, numParameters> all{};
+    std::size_t n = 0;
+    const auto add = [&all, &n] (KVParameterRef ref)
+    {
+        if (n < all.size())
+            all[n] = ref;
+        ++n;
+    };
+    for (const auto& ref : pullHead)
+        add (ref);
+    for (auto row : rangePairRows)
+        add ({row, 0});
+    for (const auto& ref : pullTail)
+        add (ref);
+    for (auto row : notPulledRows)
+        add ({row, 0});
+    return n == all.size() && coversEveryParameterOnce (all);
+}
+
+static_assert (pullCoversEveryParameterOnce());
 
 // The value a parameter holds, as the framework's typed getters give it: Int and Choice
 // rounded to nearest (ties to even), Bool as 0 or 1, Float unchanged.

@@ -19,102 +19,6 @@ enum class KVParameterClass
     Bool
 };
 
-// One row per parameter or family, named after the family's snapshot member.
-enum class KVParam
-{
-    vco1Wave,
-    vco1Tune,
-    vco1Main,
-    vco1Sub1Div,
-    vco1Sub1Level,
-    vco1Sub2Div,
-    vco1Sub2Level,
-    vco2Wave,
-    vco2Tune,
-    vco2Main,
-    vco2Sub1Div,
-    vco2Sub1Level,
-    vco2Sub2Div,
-    vco2Sub2Level,
-    scaleRoot,
-    quantizeMode,
-    filterCutoff,
-    filterResonance,
-    filterDrive,
-    vcfEgAmount,
-    vcfAttack,
-    vcfDecay,
-    vcaAttack,
-    vcaDecay,
-    dawSync,
-    manualPlay,
-    manualTempo,
-    seqOctaveRange,
-    seq1Step,
-    seq2Step,
-    seq1AssignOsc,
-    seq1AssignSub1,
-    seq1AssignSub2,
-    seq2AssignOsc,
-    seq2AssignSub1,
-    seq2AssignSub2,
-    rhythmDivision,
-    rhythmToSeq1,
-    rhythmToSeq2,
-    patchSource,
-    patchDestination,
-    patchAmount,
-    masterVolume,
-    seq1Length,
-    seq2Length,
-    seq1Direction,
-    seq2Direction,
-    warmth,
-    warmthCharacter,
-    tubeGain,
-    seqNoteMin,
-    seqNoteMax,
-    vco1PitchEgDecay,
-    vco2PitchEgDecay,
-    seqVelocityMin,
-    seqVelocityMax,
-    seqPitchMod,
-    seqProbability,
-    seqRatchet,
-    seqSlide,
-    lfoRate,
-    lfoSync,
-    lfoWave,
-    lfoMode,
-    shRate,
-    shSync,
-    shSlew,
-    vcaLpgBlend,
-    lpgMaterial,
-    trigRepeat,
-    trigRepeatRate,
-    trigBurst,
-    trigBurstCount,
-    trigBurstRate,
-    trigFlam,
-    trigFlamTime,
-    trigFlamLevel,
-    trigEcho,
-    trigEchoTime,
-    trigEchoFeedback,
-    sh2Rate,
-    sh2Sync,
-    sh2Slew,
-    shLoop,
-    sh2Loop,
-    shLoopLength,
-    sh2LoopLength,
-    count
-};
-
-constexpr int numParameterRows = static_cast<int> (KVParam::count);
-constexpr int numParameters = 173;
-
 struct KVChoiceList
 {
     const char* const* texts = nullptr;
@@ -164,6 +68,119 @@ constexpr const char* patchDestination[] = {
 // clang-format on
 } // namespace KVChoiceTexts
 
+// The parameter table: one line per parameter or numbered family, in row order, as
+// X (member, Name, snapshot, row). member is the row's KVParam and the name of its snapshot member
+// and state field; Name makes its getter and setter (getName, setName); snapshot says what the
+// snapshot makes of it: plain (a member read as stored with a clamping setter, its link and its
+// state field, all from this line), clamped (the same, the getter clamping too) or own (a family,
+// or a row with a rule of its own: written by hand); row is the id, display name, class, range and
+// default. A new single parameter without a rule of its own is one plain line here, placed last in
+// host order, pulled before DAW sync and set to its default by the init patch unless the orders
+// and the INIT list name it; its state block stays to be written (KVProcessorState.h).
+// clang-format off
+#define KV_PARAMETER_TABLE(X) \
+    X (vco1Wave, Vco1Wave, plain, choiceRow ("vco1_wave", "VCO1 Wave", choiceList (T::wave), 0)) \
+    X (vco1Tune, Vco1Tune, plain, floatRow ("vco1_tune", "VCO1 Tune", -60.0f, 60.0f, 1.0f, 0.0f)) \
+    X (vco1Main, Vco1Main, plain, floatRow ("vco1_main", "VCO1 Main Level", 0.0f, 1.0f, 0.01f, 0.58f)) \
+    X (vco1Sub1Div, Vco1Sub1Div, plain, intRow ("vco1_sub1_div", "VCO1 Legacy Pitch EG Decay", 1, 16, 2)) \
+    X (vco1Sub1Level, Vco1Sub1Level, plain, floatRow ("vco1_sub1_level", "VCO1 Pitch EG Amount", 0.0f, 1.0f, 0.01f, 0.72f)) \
+    X (vco1Sub2Div, Vco1Sub2Div, plain, intRow ("vco1_sub2_div", "VCO1 SUB2 Division", 1, 16, 3)) \
+    X (vco1Sub2Level, Vco1Sub2Level, plain, floatRow ("vco1_sub2_level", "Noise Level", 0.0f, 1.0f, 0.01f, 0.0f)) \
+    X (vco2Wave, Vco2Wave, plain, choiceRow ("vco2_wave", "VCO2 Wave", choiceList (T::wave), 0)) \
+    X (vco2Tune, Vco2Tune, plain, floatRow ("vco2_tune", "VCO2 Tune", -60.0f, 60.0f, 1.0f, 7.0f)) \
+    X (vco2Main, Vco2Main, plain, floatRow ("vco2_main", "VCO2 Main Level", 0.0f, 1.0f, 0.01f, 0.44f)) \
+    X (vco2Sub1Div, Vco2Sub1Div, plain, intRow ("vco2_sub1_div", "VCO2 Legacy Pitch EG Decay", 1, 16, 2)) \
+    X (vco2Sub1Level, Vco2Sub1Level, plain, floatRow ("vco2_sub1_level", "VCO2 Pitch EG Amount", 0.0f, 1.0f, 0.01f, 0.42f)) \
+    X (vco2Sub2Div, Vco2Sub2Div, plain, intRow ("vco2_sub2_div", "VCO2 Hard Sync", 0, 1, 0)) \
+    X (vco2Sub2Level, Vco2Sub2Level, plain, floatRow ("vco2_sub2_level", "VCO1 to VCO2 FM", 0.0f, 1.0f, 0.01f, 0.0f)) \
+    X (scaleRoot, ScaleRoot, plain, choiceRow ("scale_root", "Scale Root", choiceList (T::scaleRoot), 0)) \
+    X (quantizeMode, QuantizeMode, plain, choiceRow ("quantize_mode", "Scale", choiceList (T::quantizeMode), 0)) \
+    X (filterCutoff, FilterCutoff, plain, floatRow ("filter_cutoff", "Filter Cutoff", 20.0f, 18000.0f, 1.0f, 7000.0f, 1000.0f)) \
+    X (filterResonance, FilterResonance, plain, floatRow ("filter_resonance", "Filter Resonance", 0.0f, 1.0f, 0.001f, 0.22f)) \
+    X (filterDrive, FilterDrive, plain, floatRow ("filter_drive", "Filter Drive", 0.5f, 4.0f, 0.01f, 1.55f)) \
+    X (vcfEgAmount, VcfEgAmount, plain, floatRow ("vcf_eg_amount", "VCF EG Amount", -1.0f, 1.0f, 0.01f, 0.35f)) \
+    X (vcfAttack, VcfAttack, plain, floatRow ("vcf_attack", "VCF Attack", 0.00005f, 5.0f, 0.0f, 0.0005f, 0.015f)) \
+    X (vcfDecay, VcfDecay, plain, floatRow ("vcf_decay", "VCF Decay", 0.001f, 8.0f, 0.0f, 0.18f, 0.12f)) \
+    X (vcaAttack, VcaAttack, plain, floatRow ("vca_attack", "VCA Attack", 0.00005f, 5.0f, 0.0f, 0.0005f, 0.015f)) \
+    X (vcaDecay, VcaDecay, plain, floatRow ("vca_decay", "VCA Decay", 0.001f, 8.0f, 0.0f, 0.24f, 0.12f)) \
+    X (dawSync, DawSync, own, boolRow ("daw_sync", "DAW Sync", true)) \
+    X (manualPlay, ManualPlay, plain, boolRow ("manual_play", "Manual Play", false)) \
+    X (manualTempo, ManualTempo, plain, floatRow ("manual_tempo", "Manual Tempo", 20.0f, 3000.0f, 1.0f, 120.0f, 180.0f)) \
+    X (seqOctaveRange, SeqOctaveRange, plain, choiceRow ("seq_octave_range", "SEQ Octave Range", choiceList (T::octaveRange), 0)) \
+    X (seq1Step, Seq1Step, own, family (floatRow ("seq1_step", "SEQ1 Step ", -1.0f, 1.0f, 0.01f, 0.0f), "", "", {0.0f, 0.25f, -0.2f, 0.4f, 0.1f, -0.35f, 0.3f, -0.1f})) \
+    X (seq2Step, Seq2Step, own, family (floatRow ("seq2_step", "SEQ2 Step ", -1.0f, 1.0f, 0.01f, 0.0f), "", "", {0.0f, -0.25f, 0.3f, 0.5f, -0.15f, 0.2f, -0.4f, 0.1f})) \
+    X (seq1AssignOsc, Seq1AssignOsc, plain, boolRow ("seq1_assign_osc", "SEQ1 Assign OSC1", true)) \
+    X (seq1AssignSub1, Seq1AssignSub1, plain, boolRow ("seq1_assign_sub1", "SEQ1 Assign SUB1", false)) \
+    X (seq1AssignSub2, Seq1AssignSub2, plain, boolRow ("seq1_assign_sub2", "SEQ1 Assign SUB2", false)) \
+    X (seq2AssignOsc, Seq2AssignOsc, plain, boolRow ("seq2_assign_osc", "SEQ2 Assign OSC2", true)) \
+    X (seq2AssignSub1, Seq2AssignSub1, plain, boolRow ("seq2_assign_sub1", "SEQ2 Assign SUB1", false)) \
+    X (seq2AssignSub2, Seq2AssignSub2, plain, boolRow ("seq2_assign_sub2", "SEQ2 Assign SUB2", false)) \
+    X (rhythmDivision, RhythmDivision, own, family (intRow ("rhythm", "Rhythm ", 1, 16, 0), "_division", " Division", {2, 3, 3, 5, 5, 7, 8, 11})) \
+    X (rhythmToSeq1, RhythmToSeq1, own, family (boolRow ("rhythm", "Rhythm ", false), "_to_seq1", " to SEQ1", {1, 1, 0, 0, 0, 0, 0, 0})) \
+    X (rhythmToSeq2, RhythmToSeq2, own, family (boolRow ("rhythm", "Rhythm ", false), "_to_seq2", " to SEQ2", {0, 0, 1, 1, 0, 0, 0, 0})) \
+    X (patchSource, PatchSource, own, family (choiceRow ("patch", "Patch ", choiceList (T::patchSource), 0), "_source", " Source", all (0.0f))) \
+    X (patchDestination, PatchDestination, own, family (choiceRow ("patch", "Patch ", choiceList (T::patchDestination), 0), "_destination", " Destination", all (0.0f))) \
+    X (patchAmount, PatchAmount, own, family (floatRow ("patch", "Patch ", -1.0f, 1.0f, 0.01f, 0.0f), "_amount", " Amount", all (0.0f))) \
+    X (masterVolume, MasterVolume, plain, floatRow ("master_volume", "Master Volume", 0.0f, 1.0f, 0.01f, 1.0f)) \
+    X (seq1Length, Seq1Length, plain, intRow ("seq1_length", "SEQ1 Length", 1, 8, 8)) \
+    X (seq2Length, Seq2Length, plain, intRow ("seq2_length", "SEQ2 Length", 1, 8, 8)) \
+    X (seq1Direction, Seq1Direction, plain, choiceRow ("seq1_direction", "SEQ1 Direction", choiceList (T::direction), 0)) \
+    X (seq2Direction, Seq2Direction, plain, choiceRow ("seq2_direction", "SEQ2 Direction", choiceList (T::direction), 0)) \
+    X (warmth, Warmth, plain, floatRow ("warmth", "Warmth", 0.0f, 1.0f, 0.01f, 0.0f)) \
+    X (warmthCharacter, WarmthCharacter, plain, choiceRow ("warmth_character", "Warmth Character", choiceList (T::warmthCharacter), 0)) \
+    X (tubeGain, TubeGain, plain, floatRow ("tube_gain", "12AX7 Tube Gain", 0.0f, 1.0f, 0.01f, 0.0f)) \
+    X (seqNoteMin, SeqNoteMin, own, intRow ("seq_note_min", "SEQ Note Min", -60, 59, -12)) \
+    X (seqNoteMax, SeqNoteMax, own, intRow ("seq_note_max", "SEQ Note Max", -59, 60, 12)) \
+    X (vco1PitchEgDecay, Vco1PitchEgDecay, plain, floatRow ("vco1_pitch_eg_decay", "VCO1 Pitch EG Decay", 0.005f, 2.0f, 0.0f, 0.03f, 0.12f)) \
+    X (vco2PitchEgDecay, Vco2PitchEgDecay, plain, floatRow ("vco2_pitch_eg_decay", "VCO2 Pitch EG Decay", 0.005f, 2.0f, 0.0f, 0.03f, 0.12f)) \
+    X (seqVelocityMin, SeqVelocityMin, own, intRow ("seq_velocity_min", "SEQ Velocity Min", 1, 126, 1)) \
+    X (seqVelocityMax, SeqVelocityMax, own, intRow ("seq_velocity_max", "SEQ Velocity Max", 2, 127, 127)) \
+    X (seqPitchMod, SeqPitchMod, plain, choiceRow ("seq_pitch_mod", "SEQ Pitch Mod", choiceList (T::pitchMod), 0)) \
+    X (seqProbability, SeqProbability, own, family (intRow ("seq_probability", "SEQ Probability ", 0, 100, 0), "", "", all (100.0f))) \
+    X (seqRatchet, SeqRatchet, own, family (intRow ("seq_ratchet", "SEQ Ratchet ", 1, 4, 0), "", "", all (1.0f))) \
+    X (seqSlide, SeqSlide, own, family (boolRow ("seq_slide", "SEQ Slide ", false), "", "", all (0.0f))) \
+    X (lfoRate, LfoRate, own, family (floatRow ("lfo", "LFO ", 0.0f, 1.0f, 0.001f, 0.0f), "_rate", " Rate", {0.56f, 0.3f, 0.42f, 0.68f}, 4)) \
+    X (lfoSync, LfoSync, own, family (boolRow ("lfo", "LFO ", false), "_sync", " Sync", {1, 0, 0, 0}, 4)) \
+    X (lfoWave, LfoWave, own, family (choiceRow ("lfo", "LFO ", choiceList (T::lfoWave), 0), "_wave", " Wave", {0, 1, 1, 1}, 4)) \
+    X (lfoMode, LfoMode, own, choiceRow ("lfo_mode", "Quad LFO Mode", choiceList (T::lfoMode), 0)) \
+    X (shRate, ShRate, plain, floatRow ("sh_rate", "S&H Rate", 0.0f, 1.0f, 0.001f, 0.48f)) \
+    X (shSync, ShSync, plain, boolRow ("sh_sync", "S&H Sync", true)) \
+    X (shSlew, ShSlew, plain, floatRow ("sh_slew", "S&H Slew", 0.0f, 1.0f, 0.001f, 0.08f)) \
+    X (vcaLpgBlend, VcaLpgBlend, plain, floatRow ("vca_lpg_blend", "VCA / LPG", 0.0f, 1.0f, 0.001f, 0.0f)) \
+    X (lpgMaterial, LpgMaterial, plain, choiceRow ("lpg_material", "LPG Material", choiceList (T::lpgMaterial), 1)) \
+    X (trigRepeat, TrigRepeat, plain, boolRow ("trig_repeat", "Trigger Repeat", false)) \
+    X (trigRepeatRate, TrigRepeatRate, clamped, choiceRow ("trig_repeat_rate", "Repeat Rate", choiceList (T::triggerRate), 1)) \
+    X (trigBurst, TrigBurst, plain, boolRow ("trig_burst", "Burst", false)) \
+    X (trigBurstCount, TrigBurstCount, clamped, intRow ("trig_burst_count", "Burst Count", 2, 8, 3)) \
+    X (trigBurstRate, TrigBurstRate, clamped, choiceRow ("trig_burst_rate", "Burst Rate", choiceList (T::triggerRate), 2)) \
+    X (trigFlam, TrigFlam, plain, boolRow ("trig_flam", "Flam", false)) \
+    X (trigFlamTime, TrigFlamTime, clamped, floatRow ("trig_flam_time", "Flam Time", 3.0f, 80.0f, 0.1f, 18.0f)) \
+    X (trigFlamLevel, TrigFlamLevel, clamped, floatRow ("trig_flam_level", "Flam Level", 0.1f, 1.0f, 0.01f, 0.7f)) \
+    X (trigEcho, TrigEcho, plain, boolRow ("trig_echo", "Trigger Echo", false)) \
+    X (trigEchoTime, TrigEchoTime, clamped, choiceRow ("trig_echo_time", "Echo Time", choiceList (T::echoTime), 0)) \
+    X (trigEchoFeedback, TrigEchoFeedback, clamped, floatRow ("trig_echo_feedback", "Echo Feedback", 0.0f, 0.9f, 0.01f, 0.45f)) \
+    X (sh2Rate, Sh2Rate, plain, floatRow ("sh2_rate", "S&H 2 Rate", 0.0f, 1.0f, 0.001f, 0.64f)) \
+    X (sh2Sync, Sh2Sync, plain, boolRow ("sh2_sync", "S&H 2 Sync", true)) \
+    X (sh2Slew, Sh2Slew, plain, floatRow ("sh2_slew", "S&H 2 Slew", 0.0f, 1.0f, 0.001f, 0.18f)) \
+    X (shLoop, ShLoop, own, boolRow ("sh_loop", "S&H Loop", false)) \
+    X (sh2Loop, Sh2Loop, own, boolRow ("sh2_loop", "S&H 2 Loop", false)) \
+    X (shLoopLength, ShLoopLength, own, choiceRow ("sh_loop_length", "S&H Loop Length", choiceList (T::loopLength), 0)) \
+    X (sh2LoopLength, Sh2LoopLength, own, choiceRow ("sh2_loop_length", "S&H 2 Loop Length", choiceList (T::loopLength), 0))
+// clang-format on
+
+// One row per parameter or family, named after the family's snapshot member.
+// clang-format off
+enum class KVParam
+{
+#define KV_PARAMETER_KEY(member, Name, snapshot, row) member,
+    KV_PARAMETER_TABLE (KV_PARAMETER_KEY)
+#undef KV_PARAMETER_KEY
+    count
+};
+// clang-format on
+
+constexpr int numParameterRows = static_cast<int> (KVParam::count);
+
 // A family's id is idPrefix + N + idSuffix and its name namePrefix + N + nameSuffix,
 // N = 1..count; a single parameter has count 1 and its whole id in idPrefix.
 struct KVParameterRow
@@ -198,11 +215,10 @@ struct KVParameterRef
 
 namespace KVParameterRows
 {
-constexpr KVParameterRow floatRow (KVParam key, const char* id, const char* name, float minimum, float maximum,
-                                   float interval, float defaultValue, float skewCentre = 0.0f)
+constexpr KVParameterRow floatRow (const char* id, const char* name, float minimum, float maximum, float interval,
+                                   float defaultValue, float skewCentre = 0.0f)
 {
     KVParameterRow r;
-    r.key = key;
     r.kind = KVParameterClass::Float;
     r.idPrefix = id;
     r.namePrefix = name;
@@ -214,11 +230,9 @@ constexpr KVParameterRow floatRow (KVParam key, const char* id, const char* name
     return r;
 }
 
-constexpr KVParameterRow intRow (KVParam key, const char* id, const char* name, int minimum, int maximum,
-                                 int defaultValue)
+constexpr KVParameterRow intRow (const char* id, const char* name, int minimum, int maximum, int defaultValue)
 {
     KVParameterRow r;
-    r.key = key;
     r.kind = KVParameterClass::Int;
     r.idPrefix = id;
     r.namePrefix = name;
@@ -229,11 +243,9 @@ constexpr KVParameterRow intRow (KVParam key, const char* id, const char* name, 
     return r;
 }
 
-constexpr KVParameterRow choiceRow (KVParam key, const char* id, const char* name, KVChoiceList choices,
-                                    int defaultIndex)
+constexpr KVParameterRow choiceRow (const char* id, const char* name, KVChoiceList choices, int defaultIndex)
 {
     KVParameterRow r;
-    r.key = key;
     r.kind = KVParameterClass::Choice;
     r.idPrefix = id;
     r.namePrefix = name;
@@ -245,10 +257,9 @@ constexpr KVParameterRow choiceRow (KVParam key, const char* id, const char* nam
     return r;
 }
 
-constexpr KVParameterRow boolRow (KVParam key, const char* id, const char* name, bool defaultValue)
+constexpr KVParameterRow boolRow (const char* id, const char* name, bool defaultValue)
 {
     KVParameterRow r;
-    r.key = key;
     r.kind = KVParameterClass::Bool;
     r.idPrefix = id;
     r.namePrefix = name;
@@ -270,6 +281,12 @@ constexpr KVParameterRow family (KVParameterRow r, const char* idSuffix, const c
     return r;
 }
 
+constexpr KVParameterRow keyed (KVParam key, KVParameterRow r)
+{
+    r.key = key;
+    return r;
+}
+
 constexpr std::array<float, 8> all (float v)
 {
     return {v, v, v, v, v, v, v, v};
@@ -279,99 +296,9 @@ using P = KVParam;
 namespace T = KVChoiceTexts;
 
 inline constexpr KVParameterRow table[] = {
-    choiceRow (P::vco1Wave, "vco1_wave", "VCO1 Wave", choiceList (T::wave), 0),
-    floatRow (P::vco1Tune, "vco1_tune", "VCO1 Tune", -60.0f, 60.0f, 1.0f, 0.0f),
-    floatRow (P::vco1Main, "vco1_main", "VCO1 Main Level", 0.0f, 1.0f, 0.01f, 0.58f),
-    intRow (P::vco1Sub1Div, "vco1_sub1_div", "VCO1 Legacy Pitch EG Decay", 1, 16, 2),
-    floatRow (P::vco1Sub1Level, "vco1_sub1_level", "VCO1 Pitch EG Amount", 0.0f, 1.0f, 0.01f, 0.72f),
-    intRow (P::vco1Sub2Div, "vco1_sub2_div", "VCO1 SUB2 Division", 1, 16, 3),
-    floatRow (P::vco1Sub2Level, "vco1_sub2_level", "Noise Level", 0.0f, 1.0f, 0.01f, 0.0f),
-    choiceRow (P::vco2Wave, "vco2_wave", "VCO2 Wave", choiceList (T::wave), 0),
-    floatRow (P::vco2Tune, "vco2_tune", "VCO2 Tune", -60.0f, 60.0f, 1.0f, 7.0f),
-    floatRow (P::vco2Main, "vco2_main", "VCO2 Main Level", 0.0f, 1.0f, 0.01f, 0.44f),
-    intRow (P::vco2Sub1Div, "vco2_sub1_div", "VCO2 Legacy Pitch EG Decay", 1, 16, 2),
-    floatRow (P::vco2Sub1Level, "vco2_sub1_level", "VCO2 Pitch EG Amount", 0.0f, 1.0f, 0.01f, 0.42f),
-    intRow (P::vco2Sub2Div, "vco2_sub2_div", "VCO2 Hard Sync", 0, 1, 0),
-    floatRow (P::vco2Sub2Level, "vco2_sub2_level", "VCO1 to VCO2 FM", 0.0f, 1.0f, 0.01f, 0.0f),
-    choiceRow (P::scaleRoot, "scale_root", "Scale Root", choiceList (T::scaleRoot), 0),
-    choiceRow (P::quantizeMode, "quantize_mode", "Scale", choiceList (T::quantizeMode), 0),
-    floatRow (P::filterCutoff, "filter_cutoff", "Filter Cutoff", 20.0f, 18000.0f, 1.0f, 7000.0f, 1000.0f),
-    floatRow (P::filterResonance, "filter_resonance", "Filter Resonance", 0.0f, 1.0f, 0.001f, 0.22f),
-    floatRow (P::filterDrive, "filter_drive", "Filter Drive", 0.5f, 4.0f, 0.01f, 1.55f),
-    floatRow (P::vcfEgAmount, "vcf_eg_amount", "VCF EG Amount", -1.0f, 1.0f, 0.01f, 0.35f),
-    floatRow (P::vcfAttack, "vcf_attack", "VCF Attack", 0.00005f, 5.0f, 0.0f, 0.0005f, 0.015f),
-    floatRow (P::vcfDecay, "vcf_decay", "VCF Decay", 0.001f, 8.0f, 0.0f, 0.18f, 0.12f),
-    floatRow (P::vcaAttack, "vca_attack", "VCA Attack", 0.00005f, 5.0f, 0.0f, 0.0005f, 0.015f),
-    floatRow (P::vcaDecay, "vca_decay", "VCA Decay", 0.001f, 8.0f, 0.0f, 0.24f, 0.12f),
-    boolRow (P::dawSync, "daw_sync", "DAW Sync", true),
-    boolRow (P::manualPlay, "manual_play", "Manual Play", false),
-    floatRow (P::manualTempo, "manual_tempo", "Manual Tempo", 20.0f, 3000.0f, 1.0f, 120.0f, 180.0f),
-    choiceRow (P::seqOctaveRange, "seq_octave_range", "SEQ Octave Range", choiceList (T::octaveRange), 0),
-    family (floatRow (P::seq1Step, "seq1_step", "SEQ1 Step ", -1.0f, 1.0f, 0.01f, 0.0f), "", "",
-            {0.0f, 0.25f, -0.2f, 0.4f, 0.1f, -0.35f, 0.3f, -0.1f}),
-    family (floatRow (P::seq2Step, "seq2_step", "SEQ2 Step ", -1.0f, 1.0f, 0.01f, 0.0f), "", "",
-            {0.0f, -0.25f, 0.3f, 0.5f, -0.15f, 0.2f, -0.4f, 0.1f}),
-    boolRow (P::seq1AssignOsc, "seq1_assign_osc", "SEQ1 Assign OSC1", true),
-    boolRow (P::seq1AssignSub1, "seq1_assign_sub1", "SEQ1 Assign SUB1", false),
-    boolRow (P::seq1AssignSub2, "seq1_assign_sub2", "SEQ1 Assign SUB2", false),
-    boolRow (P::seq2AssignOsc, "seq2_assign_osc", "SEQ2 Assign OSC2", true),
-    boolRow (P::seq2AssignSub1, "seq2_assign_sub1", "SEQ2 Assign SUB1", false),
-    boolRow (P::seq2AssignSub2, "seq2_assign_sub2", "SEQ2 Assign SUB2", false),
-    family (intRow (P::rhythmDivision, "rhythm", "Rhythm ", 1, 16, 0), "_division", " Division",
-            {2, 3, 3, 5, 5, 7, 8, 11}),
-    family (boolRow (P::rhythmToSeq1, "rhythm", "Rhythm ", false), "_to_seq1", " to SEQ1", {1, 1, 0, 0, 0, 0, 0, 0}),
-    family (boolRow (P::rhythmToSeq2, "rhythm", "Rhythm ", false), "_to_seq2", " to SEQ2", {0, 0, 1, 1, 0, 0, 0, 0}),
-    family (choiceRow (P::patchSource, "patch", "Patch ", choiceList (T::patchSource), 0), "_source", " Source",
-            all (0.0f)),
-    family (choiceRow (P::patchDestination, "patch", "Patch ", choiceList (T::patchDestination), 0), "_destination",
-            " Destination", all (0.0f)),
-    family (floatRow (P::patchAmount, "patch", "Patch ", -1.0f, 1.0f, 0.01f, 0.0f), "_amount", " Amount", all (0.0f)),
-    floatRow (P::masterVolume, "master_volume", "Master Volume", 0.0f, 1.0f, 0.01f, 1.0f),
-    intRow (P::seq1Length, "seq1_length", "SEQ1 Length", 1, 8, 8),
-    intRow (P::seq2Length, "seq2_length", "SEQ2 Length", 1, 8, 8),
-    choiceRow (P::seq1Direction, "seq1_direction", "SEQ1 Direction", choiceList (T::direction), 0),
-    choiceRow (P::seq2Direction, "seq2_direction", "SEQ2 Direction", choiceList (T::direction), 0),
-    floatRow (P::warmth, "warmth", "Warmth", 0.0f, 1.0f, 0.01f, 0.0f),
-    choiceRow (P::warmthCharacter, "warmth_character", "Warmth Character", choiceList (T::warmthCharacter), 0),
-    floatRow (P::tubeGain, "tube_gain", "12AX7 Tube Gain", 0.0f, 1.0f, 0.01f, 0.0f),
-    intRow (P::seqNoteMin, "seq_note_min", "SEQ Note Min", -60, 59, -12),
-    intRow (P::seqNoteMax, "seq_note_max", "SEQ Note Max", -59, 60, 12),
-    floatRow (P::vco1PitchEgDecay, "vco1_pitch_eg_decay", "VCO1 Pitch EG Decay", 0.005f, 2.0f, 0.0f, 0.03f, 0.12f),
-    floatRow (P::vco2PitchEgDecay, "vco2_pitch_eg_decay", "VCO2 Pitch EG Decay", 0.005f, 2.0f, 0.0f, 0.03f, 0.12f),
-    intRow (P::seqVelocityMin, "seq_velocity_min", "SEQ Velocity Min", 1, 126, 1),
-    intRow (P::seqVelocityMax, "seq_velocity_max", "SEQ Velocity Max", 2, 127, 127),
-    choiceRow (P::seqPitchMod, "seq_pitch_mod", "SEQ Pitch Mod", choiceList (T::pitchMod), 0),
-    family (intRow (P::seqProbability, "seq_probability", "SEQ Probability ", 0, 100, 0), "", "", all (100.0f)),
-    family (intRow (P::seqRatchet, "seq_ratchet", "SEQ Ratchet ", 1, 4, 0), "", "", all (1.0f)),
-    family (boolRow (P::seqSlide, "seq_slide", "SEQ Slide ", false), "", "", all (0.0f)),
-    family (floatRow (P::lfoRate, "lfo", "LFO ", 0.0f, 1.0f, 0.001f, 0.0f), "_rate", " Rate",
-            {0.56f, 0.3f, 0.42f, 0.68f}, 4),
-    family (boolRow (P::lfoSync, "lfo", "LFO ", false), "_sync", " Sync", {1, 0, 0, 0}, 4),
-    family (choiceRow (P::lfoWave, "lfo", "LFO ", choiceList (T::lfoWave), 0), "_wave", " Wave", {0, 1, 1, 1}, 4),
-    choiceRow (P::lfoMode, "lfo_mode", "Quad LFO Mode", choiceList (T::lfoMode), 0),
-    floatRow (P::shRate, "sh_rate", "S&H Rate", 0.0f, 1.0f, 0.001f, 0.48f),
-    boolRow (P::shSync, "sh_sync", "S&H Sync", true),
-    floatRow (P::shSlew, "sh_slew", "S&H Slew", 0.0f, 1.0f, 0.001f, 0.08f),
-    floatRow (P::vcaLpgBlend, "vca_lpg_blend", "VCA / LPG", 0.0f, 1.0f, 0.001f, 0.0f),
-    choiceRow (P::lpgMaterial, "lpg_material", "LPG Material", choiceList (T::lpgMaterial), 1),
-    boolRow (P::trigRepeat, "trig_repeat", "Trigger Repeat", false),
-    choiceRow (P::trigRepeatRate, "trig_repeat_rate", "Repeat Rate", choiceList (T::triggerRate), 1),
-    boolRow (P::trigBurst, "trig_burst", "Burst", false),
-    intRow (P::trigBurstCount, "trig_burst_count", "Burst Count", 2, 8, 3),
-    choiceRow (P::trigBurstRate, "trig_burst_rate", "Burst Rate", choiceList (T::triggerRate), 2),
-    boolRow (P::trigFlam, "trig_flam", "Flam", false),
-    floatRow (P::trigFlamTime, "trig_flam_time", "Flam Time", 3.0f, 80.0f, 0.1f, 18.0f),
-    floatRow (P::trigFlamLevel, "trig_flam_level", "Flam Level", 0.1f, 1.0f, 0.01f, 0.7f),
-    boolRow (P::trigEcho, "trig_echo", "Trigger Echo", false),
-    choiceRow (P::trigEchoTime, "trig_echo_time", "Echo Time", choiceList (T::echoTime), 0),
-    floatRow (P::trigEchoFeedback, "trig_echo_feedback", "Echo Feedback", 0.0f, 0.9f, 0.01f, 0.45f),
-    floatRow (P::sh2Rate, "sh2_rate", "S&H 2 Rate", 0.0f, 1.0f, 0.001f, 0.64f),
-    boolRow (P::sh2Sync, "sh2_sync", "S&H 2 Sync", true),
-    floatRow (P::sh2Slew, "sh2_slew", "S&H 2 Slew", 0.0f, 1.0f, 0.001f, 0.18f),
-    boolRow (P::shLoop, "sh_loop", "S&H Loop", false),
-    boolRow (P::sh2Loop, "sh2_loop", "S&H 2 Loop", false),
-    choiceRow (P::shLoopLength, "sh_loop_length", "S&H Loop Length", choiceList (T::loopLength), 0),
-    choiceRow (P::sh2LoopLength, "sh2_loop_length", "S&H 2 Loop Length", choiceList (T::loopLength), 0),
+#define KV_PARAMETER_ROW(member, Name, snapshot, row) keyed (P::member, row),
+    KV_PARAMETER_TABLE (KV_PARAMETER_ROW)
+#undef KV_PARAMETER_ROW
 };
 
 constexpr bool rowsFollowTheirKeys()
@@ -387,7 +314,18 @@ constexpr bool rowsFollowTheirKeys()
 }
 
 static_assert (rowsFollowTheirKeys(), "every KVParam needs its row, in enum order");
+
+constexpr int countParameters()
+{
+    int n = 0;
+    for (const auto& row : table)
+        n += row.count;
+    return n;
+}
 } // namespace KVParameterRows
+
+// Every single parameter and every member of a family.
+constexpr int numParameters = KVParameterRows::countParameters();
 
 constexpr const KVParameterRow& parameterRow (KVParam key)
 {
@@ -406,7 +344,7 @@ constexpr bool namesParameter (KVParameterRef ref)
     return row >= 0 && row < numParameterRows && ref.index >= 0 && ref.index < parameterRow (ref).count;
 }
 
-// Every parameter numbered in row order, a family's members one after another: 0 to 172. The
+// Every parameter numbered in row order, a family's members one after another, from 0. The
 // processor keeps its parameter objects at these numbers.
 namespace KVParameterRows
 {
@@ -419,7 +357,6 @@ constexpr std::array<int, numParameterRows + 1> firstSlotOfEachRow()
 }
 
 inline constexpr auto firstSlots = firstSlotOfEachRow();
-static_assert (firstSlots.back() == numParameters, "the rows hold every parameter");
 } // namespace KVParameterRows
 
 constexpr int parameterSlot (KVParameterRef ref)
@@ -550,6 +487,21 @@ constexpr std::array<KVParameterRef, N> expandOrder (const KVOrderSpan (&spans)[
     return order;
 }
 
+constexpr bool sameParameter (KVParameterRef a, KVParameterRef b)
+{
+    return a.row == b.row && a.index == b.index;
+}
+
+// True when the order names the parameter.
+template<std::size_t N>
+constexpr bool orderNames (const std::array<KVParameterRef, N>& order, KVParameterRef ref)
+{
+    for (const auto& named : order)
+        if (sameParameter (named, ref))
+            return true;
+    return false;
+}
+
 // True when the order names every parameter of the set exactly once.
 template<std::size_t N>
 constexpr bool coversEveryParameterOnce (const std::array<KVParameterRef, N>& order)
@@ -563,13 +515,11 @@ constexpr bool coversEveryParameterOnce (const std::array<KVParameterRef, N>& or
             return false;
     }
 
-    int total = 0;
-    for (const auto& row : KVParameterRows::table)
-        total += row.count;
-    return total == static_cast<int> (N);
+    return static_cast<int> (N) == numParameters;
 }
 
-// The order in which the host sees the parameters: index 0 to 172.
+// The order in which the host sees the parameters: index 0 to numParameters - 1. The spans give
+// the designed order; a parameter they do not name follows them, in row order.
 namespace KVParameterOrders
 {
 using P = KVParam;
@@ -657,8 +607,22 @@ inline constexpr KVOrderSpan hostSpans[] = {
     one (P::sh2LoopLength),
 };
 
-inline constexpr auto host = expandOrder<orderLength (hostSpans)> (hostSpans);
-static_assert (host.size() == numParameters && coversEveryParameterOnce (host));
+inline constexpr auto hostNamed = expandOrder<orderLength (hostSpans)> (hostSpans);
+
+inline constexpr auto host = []
+{
+    std::array<KVParameterRef, numParameters> order{};
+    std::size_t n = 0;
+    for (const auto& ref : hostNamed)
+        if (n < order.size())
+            order[n++] = ref;
+    for (int r = 0; r < numParameterRows; ++r)
+        for (int i = 0; i < parameterRow (static_cast<KVParam> (r)).count; ++i)
+            if (!orderNames (hostNamed, {static_cast<KVParam> (r), i}) && n < order.size())
+                order[n++] = {static_cast<KVParam> (r), i};
+    return order;
+}();
+static_assert (hostNamed.size() <= host.size() && coversEveryParameterOnce (host));
 
 constexpr bool everyTextFits()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/KVParameterTable.h"
+#include "processor/KVParameterMembers.h"
 
 #include <juce_core/juce_core.h>
 
@@ -9,42 +9,23 @@
 
 class KVQuorbelAudioProcessor;
 
-// Every value the state blob stores, as it is stored: one member per field, in engine units
-// (loop lengths in steps, not choice indices). A parameter's member starts at its row's default,
-// which is also the value a load gives it when its block is missing and does not keep the current
-// values. It knows nothing about the processor.
-struct KVStateFields
+#define KV_STATE_FIELD_plain(member, Name)                                                                             \
+    KVRowValue<KVParam::member> member = parameterDefault<KVRowValue<KVParam::member>> (KVParam::member);
+#define KV_STATE_FIELD_clamped(member, Name) KV_STATE_FIELD_plain (member, Name)
+#define KV_STATE_FIELD_own(member, Name)
+#define KV_STATE_FIELD_ROW(member, Name, kind, row) KV_PARAMETER_BY_KIND (KV_STATE_FIELD_, member, Name, kind)
+
+// Every value the state blob stores but the preset name, as it is stored: one member per field,
+// in engine units (loop lengths in steps, not choice indices). A parameter's member starts at its
+// row's default, which is also the value a load gives it when its block is missing and does not
+// keep the current values. Plain data, so the layout can be walked at compile time.
+struct KVStateValues
 {
-    int vco1Wave = parameterDefault<int> (KVParam::vco1Wave);
-    float vco1Main = parameterDefault<float> (KVParam::vco1Main);
-    int vco1Sub1Div = parameterDefault<int> (KVParam::vco1Sub1Div);
-    float vco1Sub1Level = parameterDefault<float> (KVParam::vco1Sub1Level);
-    int vco1Sub2Div = parameterDefault<int> (KVParam::vco1Sub2Div);
-    float vco1Sub2Level = parameterDefault<float> (KVParam::vco1Sub2Level);
-    int vco2Wave = parameterDefault<int> (KVParam::vco2Wave);
-    float vco2Tune = parameterDefault<float> (KVParam::vco2Tune);
-    float vco2Main = parameterDefault<float> (KVParam::vco2Main);
-    int vco2Sub1Div = parameterDefault<int> (KVParam::vco2Sub1Div);
-    float vco2Sub1Level = parameterDefault<float> (KVParam::vco2Sub1Level);
-    int vco2Sub2Div = parameterDefault<int> (KVParam::vco2Sub2Div);
-    float vco2Sub2Level = parameterDefault<float> (KVParam::vco2Sub2Level);
+    // The table's plain and clamped rows; every other field by hand.
+    KV_PARAMETER_TABLE (KV_STATE_FIELD_ROW)
 
-    float filterCutoff = parameterDefault<float> (KVParam::filterCutoff);
-    float filterResonance = parameterDefault<float> (KVParam::filterResonance);
-    float filterDrive = parameterDefault<float> (KVParam::filterDrive);
-
-    float vcfEgAmount = parameterDefault<float> (KVParam::vcfEgAmount);
-    float vcfAttack = parameterDefault<float> (KVParam::vcfAttack);
-    float vcfDecay = parameterDefault<float> (KVParam::vcfDecay);
-    float vcaAttack = parameterDefault<float> (KVParam::vcaAttack);
-    float vcaDecay = parameterDefault<float> (KVParam::vcaDecay);
-
-    float vco1Tune = parameterDefault<float> (KVParam::vco1Tune);
     int legacyScale = 0; // older versions' scale choice; written as the quantize mode
 
-    bool manualPlay = parameterDefault<bool> (KVParam::manualPlay);
-    float manualTempo = parameterDefault<float> (KVParam::manualTempo);
-    int seqOctaveRange = parameterDefault<int> (KVParam::seqOctaveRange);
     std::array<float, 8> seq1Step = parameterDefaults<float, 8> (KVParam::seq1Step);
     std::array<float, 8> seq2Step = parameterDefaults<float, 8> (KVParam::seq2Step);
     std::array<int, 8> rhythmDivision = parameterDefaults<int, 8> (KVParam::rhythmDivision);
@@ -53,38 +34,14 @@ struct KVStateFields
 
     bool dawSync = parameterDefault<bool> (KVParam::dawSync);
 
-    bool seq1AssignOsc = parameterDefault<bool> (KVParam::seq1AssignOsc);
-    bool seq1AssignSub1 = parameterDefault<bool> (KVParam::seq1AssignSub1);
-    bool seq1AssignSub2 = parameterDefault<bool> (KVParam::seq1AssignSub2);
-    bool seq2AssignOsc = parameterDefault<bool> (KVParam::seq2AssignOsc);
-    bool seq2AssignSub1 = parameterDefault<bool> (KVParam::seq2AssignSub1);
-    bool seq2AssignSub2 = parameterDefault<bool> (KVParam::seq2AssignSub2);
-
-    int scaleRoot = parameterDefault<int> (KVParam::scaleRoot);
-    int quantizeMode = parameterDefault<int> (KVParam::quantizeMode);
-
     std::array<int, 8> patchSource = parameterDefaults<int, 8> (KVParam::patchSource);
     std::array<int, 8> patchDestination = parameterDefaults<int, 8> (KVParam::patchDestination);
     std::array<float, 8> patchAmount = parameterDefaults<float, 8> (KVParam::patchAmount);
 
-    float masterVolume = parameterDefault<float> (KVParam::masterVolume);
-
-    int seq1Length = parameterDefault<int> (KVParam::seq1Length);
-    int seq2Length = parameterDefault<int> (KVParam::seq2Length);
-    int seq1Direction = parameterDefault<int> (KVParam::seq1Direction);
-    int seq2Direction = parameterDefault<int> (KVParam::seq2Direction);
-
-    float warmth = parameterDefault<float> (KVParam::warmth);
-    int warmthCharacter = parameterDefault<int> (KVParam::warmthCharacter);
-    float tubeGain = parameterDefault<float> (KVParam::tubeGain);
-
     int seqNoteMin = parameterDefault<int> (KVParam::seqNoteMin);
     int seqNoteMax = parameterDefault<int> (KVParam::seqNoteMax);
-    float vco1PitchEgDecay = parameterDefault<float> (KVParam::vco1PitchEgDecay);
-    float vco2PitchEgDecay = parameterDefault<float> (KVParam::vco2PitchEgDecay);
     int seqVelocityMin = parameterDefault<int> (KVParam::seqVelocityMin);
     int seqVelocityMax = parameterDefault<int> (KVParam::seqVelocityMax);
-    int seqPitchMod = parameterDefault<int> (KVParam::seqPitchMod);
 
     std::array<int, 8> seqProbability = parameterDefaults<int, 8> (KVParam::seqProbability);
     std::array<int, 8> seqRatchet = parameterDefaults<int, 8> (KVParam::seqRatchet);
@@ -95,29 +52,6 @@ struct KVStateFields
     std::array<int, 4> lfoWave = parameterDefaults<int, 4> (KVParam::lfoWave);
     int lfoMode = parameterDefault<int> (KVParam::lfoMode);
 
-    float shRate = parameterDefault<float> (KVParam::shRate);
-    bool shSync = parameterDefault<bool> (KVParam::shSync);
-    float shSlew = parameterDefault<float> (KVParam::shSlew);
-
-    float vcaLpgBlend = parameterDefault<float> (KVParam::vcaLpgBlend);
-    int lpgMaterial = parameterDefault<int> (KVParam::lpgMaterial);
-
-    bool trigRepeat = parameterDefault<bool> (KVParam::trigRepeat);
-    int trigRepeatRate = parameterDefault<int> (KVParam::trigRepeatRate);
-    bool trigBurst = parameterDefault<bool> (KVParam::trigBurst);
-    int trigBurstCount = parameterDefault<int> (KVParam::trigBurstCount);
-    int trigBurstRate = parameterDefault<int> (KVParam::trigBurstRate);
-    bool trigFlam = parameterDefault<bool> (KVParam::trigFlam);
-    float trigFlamTime = parameterDefault<float> (KVParam::trigFlamTime);
-    float trigFlamLevel = parameterDefault<float> (KVParam::trigFlamLevel);
-    bool trigEcho = parameterDefault<bool> (KVParam::trigEcho);
-    int trigEchoTime = parameterDefault<int> (KVParam::trigEchoTime);
-    float trigEchoFeedback = parameterDefault<float> (KVParam::trigEchoFeedback);
-
-    float sh2Rate = parameterDefault<float> (KVParam::sh2Rate);
-    bool sh2Sync = parameterDefault<bool> (KVParam::sh2Sync);
-    float sh2Slew = parameterDefault<float> (KVParam::sh2Slew);
-
     bool shLoop = parameterDefault<bool> (KVParam::shLoop);
     bool sh2Loop = parameterDefault<bool> (KVParam::sh2Loop);
     std::array<float, 8> shLoopBuffer{}; // no parameter: a missing block clears the loops
@@ -126,90 +60,53 @@ struct KVStateFields
     // In steps: the rows' default choice index 0 is 8 steps.
     int shLoopLength = 8;
     int sh2LoopLength = 8;
+};
 
+#undef KV_STATE_FIELD_ROW
+#undef KV_STATE_FIELD_own
+#undef KV_STATE_FIELD_clamped
+#undef KV_STATE_FIELD_plain
+
+// Every value the state blob stores. It knows nothing about the processor.
+struct KVStateFields : KVStateValues
+{
     juce::String presetName;
 };
 
-// The processor's persistent state: a blob of little-endian fields in a fixed order of blocks,
-// followed by the preset name as zero-terminated UTF-8. There is no magic and no version: newer
-// versions append blocks, and a reader takes the blocks that are whole and gives every later one
-// its absent rule. The same bytes are the user preset file. The codec half (encode, decode,
-// resolve) is pure; write and read connect it to the processor's snapshot and parameters.
-class KVProcessorState
+// A field's parameter (its table row and 0-based family index), or the name of a stored value
+// that has no parameter.
+struct KVStateFieldId
 {
-public:
-    static constexpr int numFixedBlocks = 27;
-    static constexpr int fixedBytes = 628;
-    static constexpr std::array<int, numFixedBlocks> blockSizes{52, 12, 20, 8, 65, 1,  6,  8, 96, 4,  40, 24, 8, 8,
-                                                                4,  8,  8,  8, 4,  72, 40, 9, 8,  32, 9,  66, 8};
-
-    // Appends the blob of these fields (with the name) to the block.
-    static void encode (const KVStateFields& fields, juce::MemoryBlock& destination);
-
-    // Reads the whole blocks at the front of the data into the fields, as stored (no clamping).
-    // Returns how many of the fixed blocks were read; the name is read only after all of them.
-    // Fields of blocks that were not read keep what they held.
-    static int decode (const void* data, int sizeInBytes, KVStateFields& fields);
-
-    // What a load makes of stored values: every value clamped to its range, a non-finite float
-    // replaced by the field's absent value, missing blocks given their absent rule (the current
-    // value, a fixed value, or the conversion of the old pitch-envelope decay indices), the legacy
-    // scale converted, broken range pairs repaired and the switched-off effects held off.
-    static KVStateFields resolve (const KVStateFields& stored, int blocksRead, const KVStateFields& current);
-
-    // A field's parameter (its table row and 0-based family index), or the name of a stored
-    // value that has no parameter.
-    struct FieldId
+    enum class Kind
     {
-        enum class Kind
-        {
-            parameter,
-            loopLengthSteps, // a parameter whose choice index the blob holds as a step count
-            storedOnly
-        };
-
-        KVParam row = KVParam::count;
-        int index = 0;
-        Kind kind = Kind::parameter;
-        const char* storedName = ""; // stored only: the name, followed by index when not negative
-
-        static constexpr FieldId storedOnly (const char* name, int number = -1)
-        {
-            return {KVParam::count, number, Kind::storedOnly, name};
-        }
-
-        KVParameterRef parameter() const { return {row, index}; }
-
-        // The parameter's id, or the stored value's name.
-        juce::String toString() const;
+        parameter,
+        loopLengthSteps, // a parameter whose choice index the blob holds as a step count
+        storedOnly
     };
 
-    // Walks the fields in blob order, block by block. The visitor's block (index) returns false to
-    // stop the walk there; its call operator receives each field with its id.
-    template<typename Fields, typename Visitor>
-    static void visitLayout (Fields& fields, Visitor& visit);
+    KVParam row = KVParam::count;
+    int index = 0;
+    Kind kind = Kind::parameter;
+    const char* storedName = ""; // stored only: the name, followed by index when not negative
 
-    // The processor side, used by getStateInformation and setStateInformation.
-    static void write (KVQuorbelAudioProcessor& processor, juce::MemoryBlock& destination);
-    static void read (KVQuorbelAudioProcessor& processor, const void* data, int sizeInBytes);
+    static constexpr KVStateFieldId storedOnly (const char* name, int number = -1)
+    {
+        return {KVParam::count, number, Kind::storedOnly, name};
+    }
 
-    // What the processor's snapshot, loop buffers and preset name hold now, as blob fields
-    // (without a pull first, unlike write).
-    static KVStateFields capture (KVQuorbelAudioProcessor& processor);
+    constexpr KVParameterRef parameter() const { return {row, index}; }
 
-    // A sample-and-hold source's loop; each value is an atomic of its own, as the audio thread
-    // reads and captures it while a state is saved or loaded.
-    using LoopBuffer = std::array<std::atomic<float>, 8>;
-
-private:
-    static LoopBuffer& loopBuffer (KVQuorbelAudioProcessor& processor, int source);
+    // The parameter's id, or the stored value's name.
+    juce::String toString() const;
 };
 
+// Walks the fields in blob order, block by block. The visitor's block (index) returns false to
+// stop the walk there; its call operator receives each field with its id.
 template<typename Fields, typename Visitor>
-void KVProcessorState::visitLayout (Fields& f, Visitor& visit)
+constexpr void visitStateLayout (Fields& f, Visitor& visit)
 {
-    using Id = FieldId;
-    using Kind = FieldId::Kind;
+    using Id = KVStateFieldId;
+    using Kind = KVStateFieldId::Kind;
     using P = KVParam;
 
     if (!visit.block (0))
@@ -409,3 +306,128 @@ void KVProcessorState::visitLayout (Fields& f, Visitor& visit)
     visit (f.shLoopLength, Id{P::shLoopLength, 0, Kind::loopLengthSteps});
     visit (f.sh2LoopLength, Id{P::sh2LoopLength, 0, Kind::loopLengthSteps});
 }
+
+// The fixed part of the blob as the layout walk measures it: its blocks, their sizes in bytes,
+// and every parameter stored exactly once.
+namespace KVStateLayout
+{
+struct Measure
+{
+    static constexpr int maxBlocks = 64;
+
+    std::array<int, maxBlocks> sizes{};
+    int blocks = 0;
+    bool blocksInOrder = true;
+    int timesStored[numParameterRows][8]{};
+    int parameterFields = 0;
+
+    constexpr bool block (int index)
+    {
+        blocksInOrder = blocksInOrder && index == blocks;
+        blocks = index + 1;
+        return true;
+    }
+
+    constexpr void field (int bytes, const KVStateFieldId& id)
+    {
+        sizes[(std::size_t) (blocks - 1)] += bytes;
+        if (id.kind == KVStateFieldId::Kind::storedOnly)
+            return;
+        ++parameterFields;
+        if (namesParameter (id.parameter()))
+            ++timesStored[static_cast<int> (id.row)][id.index];
+    }
+
+    constexpr void operator() (const int&, const KVStateFieldId& id) { field (4, id); }
+    constexpr void operator() (const float&, const KVStateFieldId& id) { field (4, id); }
+    constexpr void operator() (const bool&, const KVStateFieldId& id) { field (1, id); }
+
+    constexpr bool storesEveryParameterOnce() const
+    {
+        for (const auto& ref : KVParameterOrders::host)
+            if (timesStored[static_cast<int> (ref.row)][ref.index] != 1)
+                return false;
+        return parameterFields == numParameters;
+    }
+};
+
+constexpr Measure measure()
+{
+    const KVStateValues values{};
+    Measure m;
+    visitStateLayout (values, m);
+    return m;
+}
+
+inline constexpr Measure measured = measure();
+static_assert (measured.blocksInOrder, "the layout numbers its blocks 0, 1, 2, ...");
+static_assert (measured.storesEveryParameterOnce(), "the layout stores every parameter exactly once");
+
+inline constexpr int numBlocks = measured.blocks;
+
+constexpr std::array<int, numBlocks> blockSizes()
+{
+    std::array<int, numBlocks> sizes{};
+    for (std::size_t b = 0; b < sizes.size(); ++b)
+        sizes[b] = measured.sizes[b];
+    return sizes;
+}
+
+constexpr int fixedBytes()
+{
+    int bytes = 0;
+    for (int b = 0; b < numBlocks; ++b)
+        bytes += measured.sizes[(std::size_t)b];
+    return bytes;
+}
+} // namespace KVStateLayout
+
+// The processor's persistent state: a blob of little-endian fields in a fixed order of blocks,
+// followed by the preset name as zero-terminated UTF-8. There is no magic and no version: newer
+// versions append blocks, and a reader takes the blocks that are whole and gives every later one
+// its absent rule. The same bytes are the user preset file. The codec half (encode, decode,
+// resolve) is pure; write and read connect it to the processor's snapshot and parameters.
+class KVProcessorState
+{
+public:
+    static constexpr int numFixedBlocks = KVStateLayout::numBlocks;
+    static constexpr int fixedBytes = KVStateLayout::fixedBytes();
+    static constexpr std::array<int, numFixedBlocks> blockSizes = KVStateLayout::blockSizes();
+
+    // Appends the blob of these fields (with the name) to the block.
+    static void encode (const KVStateFields& fields, juce::MemoryBlock& destination);
+
+    // Reads the whole blocks at the front of the data into the fields, as stored (no clamping).
+    // Returns how many of the fixed blocks were read; the name is read only after all of them.
+    // Fields of blocks that were not read keep what they held.
+    static int decode (const void* data, int sizeInBytes, KVStateFields& fields);
+
+    // What a load makes of stored values: every value clamped to its range, a non-finite float
+    // replaced by the field's absent value, missing blocks given their absent rule (the current
+    // value, a fixed value, or the conversion of the old pitch-envelope decay indices), the legacy
+    // scale converted, broken range pairs repaired and the switched-off effects held off.
+    static KVStateFields resolve (const KVStateFields& stored, int blocksRead, const KVStateFields& current);
+
+    using FieldId = KVStateFieldId;
+
+    template<typename Fields, typename Visitor>
+    static constexpr void visitLayout (Fields& fields, Visitor& visit)
+    {
+        visitStateLayout (fields, visit);
+    }
+
+    // The processor side, used by getStateInformation and setStateInformation.
+    static void write (KVQuorbelAudioProcessor& processor, juce::MemoryBlock& destination);
+    static void read (KVQuorbelAudioProcessor& processor, const void* data, int sizeInBytes);
+
+    // What the processor's snapshot, loop buffers and preset name hold now, as blob fields
+    // (without a pull first, unlike write).
+    static KVStateFields capture (KVQuorbelAudioProcessor& processor);
+
+    // A sample-and-hold source's loop; each value is an atomic of its own, as the audio thread
+    // reads and captures it while a state is saved or loaded.
+    using LoopBuffer = std::array<std::atomic<float>, 8>;
+
+private:
+    static LoopBuffer& loopBuffer (KVQuorbelAudioProcessor& processor, int source);
+};

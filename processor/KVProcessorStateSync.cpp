@@ -5,7 +5,7 @@
 #include "processor/KVProcessorState.h"
 #include "processor/KVQuorbelAudioProcessor.h"
 
-juce::String KVProcessorState::FieldId::toString() const
+juce::String KVStateFieldId::toString() const
 {
     if (kind != Kind::storedOnly)
         return KVQuorbelAudioProcessor::parameterId (parameter());

@@ -18,7 +18,7 @@ using KVParameterObject = std::tuple_element_t<static_cast<std::size_t> (paramet
                                                           juce::AudioParameterChoice, juce::AudioParameterBool>>;
 
 // The plug-in's audio processor as the host drives it through JUCE's VST3 wrapper:
-// one stereo (or mono) output bus, MIDI in, the 173 parameters with their
+// one stereo (or mono) output bus, MIDI in, the parameters of the table with their
 // handles and id map, the atomic snapshot that the editor reads instead of the parameter
 // objects, and the voice engine, which takes its settings from the snapshot once per
 // block. It owns no threads and no timers.
@@ -149,7 +149,7 @@ private:
     // Every parameter at its slot in row order (parameterSlot): a row's family members one after another.
     std::array<juce::RangedAudioParameter*, numParameters> parameterHandles{};
 
-    // Creates the 173 parameters into their handles and registers them in host order.
+    // Creates every parameter of the table into its handle and registers them in host order.
     void createParameters();
     void registerParameter (const juce::String& id, juce::RangedAudioParameter* parameter);
     juce::RangedAudioParameter* findParameter (const juce::String& id) const;

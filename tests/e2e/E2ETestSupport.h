@@ -4,6 +4,7 @@
 // hosting as a DAW does (see tools/hosting) and drive it offline. Failures are reported
 // to GoogleTest where they happen, so a test can stop with ASSERT_NE (plugin, nullptr).
 
+#include "processor/KVParameterTable.h"
 #include "tools/hosting/OfflineRenderer.h"
 #include "tools/hosting/ParameterAccess.h"
 #include "tools/hosting/PluginLoader.h"
@@ -42,7 +43,8 @@ bool setPlainValue (juce::AudioProcessor& plugin, const juce::String& id, const 
 
 // The wrapper's own bytes after the plug-in's in the state a host stores.
 constexpr size_t wrapperTrailerBytes = 60;
-constexpr int numOrnexParameters = 173;
+// The plug-in's own parameters, counted from its table (plain data, no plug-in code).
+constexpr int numOrnexParameters = numParameters;
 
 // The state a host stores without the wrapper's trailer: the plug-in's own blob.
 juce::MemoryBlock withoutTrailer (const juce::MemoryBlock& componentState);

@@ -2,6 +2,7 @@
 // in a temporary HOME, with its exit code and its output checked.
 
 #include "E2ETestSupport.h"
+#include "support/ParameterFixture.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -342,13 +343,14 @@ TEST_F (HostToolTest, InfoDescribesThePluginAndListsItsParametersInHostOrder)
 
     EXPECT_EQ (visible.back(), plugin->getBypassParameter()) << "the wrapper's bypass comes after the plug-in's own";
 
-    // ORNEX's 173 parameters come first, each shown under its string id, not a number.
-    ASSERT_EQ (rows.size(), 174u);
+    // ORNEX's parameters come first, each shown under its string id, not a number.
+    const auto count = (size_t)e2e::numOrnexParameters;
+    ASSERT_EQ (rows.size(), count + 1);
     EXPECT_EQ (rows[0].id, "vco1_wave");
     EXPECT_EQ (rows[16].id, "filter_cutoff");
-    EXPECT_EQ (rows[172].id, "sh2_loop_length");
+    EXPECT_EQ (rows[count - 1].id, loadExpectedParameters().back().id);
 
-    for (size_t i = 0; i < 173; ++i)
+    for (size_t i = 0; i < count; ++i)
         EXPECT_FALSE (rows[i].id.containsOnly ("0123456789")) << "row " << i << " shows the number " << rows[i].id;
 }
 

@@ -39,10 +39,10 @@ TEST_F (HostedParameterSurface, PluginIdentifiesItselfAsTheInstrument)
 TEST_F (HostedParameterSurface, OurParametersComeFirstInOrderThenTheWrappersBypass)
 {
     const auto expected = loadExpectedParameters();
-    ASSERT_EQ (expected.size(), 173u);
+    ASSERT_EQ (expected.size(), (size_t)e2e::numOrnexParameters);
 
     const auto& parameters = plugin->getParameters();
-    ASSERT_GT (parameters.size(), 173);
+    ASSERT_GT (parameters.size(), e2e::numOrnexParameters);
 
     for (const auto& e : expected)
     {
@@ -55,10 +55,10 @@ TEST_F (HostedParameterSurface, OurParametersComeFirstInOrderThenTheWrappersBypa
         EXPECT_TRUE (parameter->isAutomatable());
     }
 
-    EXPECT_EQ (parameters[173]->getName (100), "Bypass");
+    EXPECT_EQ (parameters[e2e::numOrnexParameters]->getName (100), "Bypass");
 
     // The rest are the wrapper's hidden stand-ins for MIDI controllers.
-    for (int i = 174; i < parameters.size(); ++i)
+    for (int i = e2e::numOrnexParameters + 1; i < parameters.size(); ++i)
         EXPECT_FALSE (parameters[i]->isAutomatable()) << parameters[i]->getName (100);
 }
 

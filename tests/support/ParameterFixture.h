@@ -1,6 +1,6 @@
 #pragma once
 
-// Reads tests/fixtures/parameters.tsv, the hand-transcribed table of the 173 parameters
+// Reads tests/fixtures/parameters.tsv, the hand-transcribed table of every parameter
 // that both the in-process and the end-to-end surface tests check against. Header-only
 // and JUCE-core-only, so the end-to-end tests (which do not link the plug-in's code)
 // can use it too.

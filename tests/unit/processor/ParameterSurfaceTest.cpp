@@ -58,7 +58,7 @@ protected:
 TEST (ParameterFixture, TranscribesTheWholeSet)
 {
     const auto& expected = expectedParameters();
-    ASSERT_EQ (expected.size(), 173u);
+    ASSERT_EQ (expected.size(), static_cast<size_t> (numParameters));
 
     std::map<juce::String, int> perClass;
     for (size_t i = 0; i < expected.size(); ++i)
@@ -67,16 +67,17 @@ TEST (ParameterFixture, TranscribesTheWholeSet)
         ++perClass[expected[i].kind];
     }
 
-    EXPECT_EQ (perClass["Float"], 58);
-    EXPECT_EQ (perClass["Int"], 35);
-    EXPECT_EQ (perClass["Choice"], 36);
-    EXPECT_EQ (perClass["Bool"], 44);
+    std::map<juce::String, int> perClassInTheTable;
+    const char* const classNames[] = {"Float", "Int", "Choice", "Bool"};
+    for (const auto& row : KVParameterRows::table)
+        perClassInTheTable[classNames[static_cast<int> (row.kind)]] += row.count;
+    EXPECT_EQ (perClass, perClassInTheTable);
 }
 
 TEST_F (ParameterSurface, HostSeesEveryParameterInTableOrderWithIdNameAndClass)
 {
     const auto& parameters = processor.getParameters();
-    ASSERT_EQ (parameters.size(), 173);
+    ASSERT_EQ (parameters.size(), numParameters);
 
     for (const auto& e : expectedParameters())
     {
@@ -177,7 +178,7 @@ TEST_F (ParameterSurface, SkewedDefaultsSitAtTheirNormalisedPositions)
 
 TEST_F (ParameterSurface, IdMapFindsEveryParameterAndNothingElse)
 {
-    EXPECT_EQ (processor.parameterMap.size(), 173u);
+    EXPECT_EQ (processor.parameterMap.size(), static_cast<size_t> (numParameters));
 
     for (const auto& e : expectedParameters())
         EXPECT_EQ (processor.parameterMap[e.id.toStdString()], atHostIndex (e.hostIndex)) << e.describe();
@@ -208,7 +209,7 @@ TEST_F (ParameterSurface, HandlesHoldEachParameterAtItsRowWithItsClass)
             seen.insert (parameter);
         }
     }
-    EXPECT_EQ (seen.size(), 173u);
+    EXPECT_EQ (seen.size(), static_cast<size_t> (numParameters));
 
     // The typed form reaches the same objects, typed by the row's class.
     static_assert (

@@ -39,7 +39,7 @@ void expectValue (double actual, double expected, const std::string& context)
 }
 } // namespace
 
-TEST (StateLayout, FieldsWalkTheTransribedTableInOrder)
+TEST (StateLayout, FieldsWalkTheTranscribedTableInOrder)
 {
     struct Recorder
     {
@@ -100,32 +100,36 @@ TEST (StateLayout, TableInitColumnDiffersFromTheDefaultsInThirtyOneParameters)
 
 TEST (StateCodec, DefaultFieldsEncodeToTheTablesFreshColumn)
 {
+    const auto fixed = (size_t)fixedBlobBytes();
     const auto blob = encoded (KVStateFields{});
-    ASSERT_EQ (blob.getSize(), 629u) << "628 fixed bytes and the empty name's terminator";
+    ASSERT_EQ (blob.getSize(), fixed + 1) << "the fixed bytes and the empty name's terminator";
     for (const auto& r : stateLayout())
         expectValue (readBlobField (blob, r), (float)tableValue (r.fresh), r.field);
-    EXPECT_EQ (static_cast<const char*> (blob.getData())[628], 0);
+    EXPECT_EQ (static_cast<const char*> (blob.getData())[fixed], 0);
 }
 
 TEST (StateCodec, EncodeAppendsAfterWhatTheBlockHolds)
 {
+    const auto fixed = (size_t)fixedBlobBytes();
     juce::MemoryBlock blob ("abc", 3);
     KVProcessorState::encode (KVStateFields{}, blob);
-    ASSERT_EQ (blob.getSize(), 3u + 629u);
+    ASSERT_EQ (blob.getSize(), 3u + fixed + 1);
     EXPECT_EQ (std::memcmp (blob.getData(), "abc", 3), 0);
 
     KVStateFields read;
-    EXPECT_EQ (KVProcessorState::decode (static_cast<const char*> (blob.getData()) + 3, 629, read), 27);
+    EXPECT_EQ (KVProcessorState::decode (static_cast<const char*> (blob.getData()) + 3, (int)fixed + 1, read),
+               (int)stateBlocks().size());
 }
 
 TEST (StateCodec, EveryFieldAndTheNameReadBackAsWritten)
 {
+    const auto fixed = (size_t)fixedBlobBytes();
     const auto written = validFields (0);
     const auto blob = encoded (written);
-    EXPECT_EQ (blob.getSize(), 628u + written.presetName.getNumBytesAsUTF8() + 1u);
+    EXPECT_EQ (blob.getSize(), fixed + written.presetName.getNumBytesAsUTF8() + 1u);
 
     KVStateFields read;
-    ASSERT_EQ (KVProcessorState::decode (blob.getData(), (int)blob.getSize(), read), 27);
+    ASSERT_EQ (KVProcessorState::decode (blob.getData(), (int)blob.getSize(), read), (int)stateBlocks().size());
     EXPECT_EQ (fieldValues (read), fieldValues (written));
     EXPECT_EQ (read.presetName, written.presetName);
 
@@ -170,28 +174,31 @@ TEST (StateCodec, CutBlobsKeepOrTakeTheAbsentValueOfEachMissingBlock)
 
 TEST (StateCodec, NameIsEmptyUnlessEveryFixedBlockIsThere)
 {
+    const auto fixed = (size_t)fixedBlobBytes();
     const auto blob = encoded (validFields (0));
     const auto current = validFields (1);
     EXPECT_EQ (load (blob, blob.getSize(), current).presetName, validFields (0).presetName);
-    EXPECT_TRUE (load (blob, 628, current).presetName.isEmpty());
+    EXPECT_TRUE (load (blob, fixed, current).presetName.isEmpty());
     EXPECT_TRUE (load (blob, 627, current).presetName.isEmpty());
     EXPECT_TRUE (load (blob, 364, current).presetName.isEmpty());
 }
 
 TEST (StateCodec, NameEndsAtItsZeroByteOrAtTheEndOfTheData)
 {
+    const auto fixed = (size_t)fixedBlobBytes();
     auto fields = validFields (0);
     fields.presetName = "Snare";
     auto blob = encoded (fields);
     blob.append ("junk", 4);
     EXPECT_EQ (load (blob, blob.getSize(), fields).presetName, "Snare");
 
-    blob.setSize (628 + 3); // "Sna" without its terminator
+    blob.setSize (fixed + 3); // "Sna" without its terminator
     EXPECT_EQ (load (blob, blob.getSize(), fields).presetName, "Sna");
 }
 
 TEST (StateCodec, BrokenUtf8InTheNameBecomesANameThatSavesAndLoadsTheSame)
 {
+    const auto fixed = (size_t)fixedBlobBytes();
     const std::vector<std::vector<unsigned char>> names = {
         {'A', 0xf0, 0x9f},                                                        // cut inside a character
         {0xc0, 0x9d, 0xcf, 0x3c, 0xe7, 0x85, 0x3c, 0xbf, 0xf0, 0xf4, 0x31, 0x3f}, // overlong and stray bytes
@@ -202,7 +209,7 @@ TEST (StateCodec, BrokenUtf8InTheNameBecomesANameThatSavesAndLoadsTheSame)
     for (const auto& bytes : names)
     {
         auto blob = encoded (KVStateFields{});
-        blob.setSize (628);
+        blob.setSize (fixed);
         blob.append (bytes.data(), bytes.size());
         const auto name = load (blob, blob.getSize(), KVStateFields{}).presetName;
         EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (name.toRawUTF8(), (int)name.getNumBytesAsUTF8()));

@@ -160,7 +160,12 @@ double tableValue (const std::string& text)
 
 int blockStart (int block)
 {
-    return block < (int)stateBlocks().size() ? stateBlocks()[(size_t)block].offset : KVProcessorState::fixedBytes;
+    return block < (int)stateBlocks().size() ? stateBlocks()[(size_t)block].offset : fixedBlobBytes();
+}
+
+int fixedBlobBytes()
+{
+    return stateBlocks().back().offset + stateBlocks().back().size;
 }
 
 const StateLayoutRow& layoutRow (const std::string& field)

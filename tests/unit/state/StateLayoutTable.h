@@ -46,6 +46,8 @@ double tableValue (const std::string& text);
 bool isNumber (const std::string& text);
 
 int blockStart (int block);
+// The bytes of every block before the name, as the table has them.
+int fixedBlobBytes();
 const StateLayoutRow& layoutRow (const std::string& field);
 
 // Distinct in-range values for every field; another salt gives another, different set.

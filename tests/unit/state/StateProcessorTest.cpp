@@ -44,8 +44,9 @@ std::string idOf (const juce::AudioProcessorParameter* parameter)
 }
 
 // Every parameter at a random place in its range, as host automation could leave it, the loop
-// buffers filled (the one way they are set from outside is a load) and a name set.
-void randomise (KVQuorbelAudioProcessor& processor, juce::Random& random)
+// buffers filled (the one way they are set from outside is a load) and a name set. Returns the
+// normalised value the host left in each parameter, in host order.
+std::vector<float> randomise (KVQuorbelAudioProcessor& processor, juce::Random& random)
 {
     for (auto* parameter : processor.getParameters())
     {
@@ -72,6 +73,14 @@ void randomise (KVQuorbelAudioProcessor& processor, juce::Random& random)
     const auto velocityMin = random.nextInt ({1, 127});
     setPlain ("seq_velocity_min", (float)velocityMin);
     setPlain ("seq_velocity_max", (float)random.nextInt ({velocityMin + 1, 128}));
+
+    std::vector<float> hostValues;
+    for (const auto* parameter : processor.getParameters())
+        hostValues.push_back (parameter->getValue());
+
+    // The loops are loaded over what the pull took in from the parameters; a parameter the pull
+    // missed is reset by the load, which the round trip then sees against the host's value.
+    processor.pullParameterSnapshot();
     auto withLoops = KVProcessorState::capture (processor);
     for (size_t k = 0; k < 8; ++k)
     {
@@ -83,6 +92,7 @@ void randomise (KVQuorbelAudioProcessor& processor, juce::Random& random)
     processor.setStateInformation (blob.getData(), (int)blob.getSize());
     processor.setCurrentPresetName ("Random " + juce::String (random.nextInt (1000)) +
                                     juce::String (juce::CharPointer_UTF8 (" \xc3\xa9")));
+    return hostValues;
 }
 
 double fieldTolerance (KVQuorbelAudioProcessor& processor, const std::string& field, double expected)
@@ -106,19 +116,21 @@ void clearRequests (KVQuorbelAudioProcessor& processor)
 
 TEST (StateBlob, FreshInstanceWritesTheTablesFreshColumn)
 {
+    const auto fixed = (size_t)fixedBlobBytes();
     KVQuorbelAudioProcessor processor;
     const auto blob = stateOf (processor);
-    ASSERT_EQ (blob.getSize(), 629u);
+    ASSERT_EQ (blob.getSize(), fixed + 1);
     for (const auto& row : stateLayout())
     {
         const auto expected = tableValue (row.fresh);
         EXPECT_NEAR (readBlobField (blob, row), expected, 2.0e-6 * std::max (1.0, std::abs (expected))) << row.field;
     }
-    EXPECT_EQ (static_cast<const char*> (blob.getData())[628], 0) << "an empty name is its terminator alone";
+    EXPECT_EQ (static_cast<const char*> (blob.getData())[fixed], 0) << "an empty name is its terminator alone";
 }
 
 TEST (StateBlob, InitPatchWritesTheTablesInitColumnAndKeepsTheName)
 {
+    const auto fixed = (size_t)fixedBlobBytes();
     KVQuorbelAudioProcessor processor;
     juce::Random random (7);
     randomise (processor, random);
@@ -129,7 +141,7 @@ TEST (StateBlob, InitPatchWritesTheTablesInitColumnAndKeepsTheName)
     processor.loadInitPatch();
 
     const auto blob = stateOf (processor);
-    ASSERT_EQ (blob.getSize(), 628u + 8u);
+    ASSERT_EQ (blob.getSize(), fixed + 8u);
     for (const auto& row : stateLayout())
     {
         const auto expected = tableValue (row.init);
@@ -169,45 +181,57 @@ TEST (StateBlob, InitPatchIsOneGesturedEditPerParameterEndingWithDawSync)
     processor.removeListener (&log);
 
     const auto parameters = processor.getParameters();
-    ASSERT_EQ (log.begins.size(), 173u);
+    ASSERT_EQ (log.begins.size(), static_cast<size_t> (numParameters));
     EXPECT_EQ (log.ends, log.begins);
     EXPECT_EQ (log.changes, log.begins);
-    EXPECT_EQ (std::set<int> (log.begins.begin(), log.begins.end()).size(), 173u) << "each parameter once";
+    EXPECT_EQ (std::set<int> (log.begins.begin(), log.begins.end()).size(), static_cast<size_t> (numParameters))
+        << "each parameter once";
     EXPECT_EQ (idOf (parameters[log.begins.front()]), "scale_root");
     EXPECT_EQ (idOf (parameters[log.begins.back()]), "daw_sync");
 }
 
 TEST (StateBlob, InitPatchEmptiesBothLoopsAndClearsTheirRequests)
 {
-    KVQuorbelAudioProcessor processor;
-    juce::Random random (11);
-    randomise (processor, random);
-    ASSERT_NE (KVProcessorState::capture (processor).shLoopBuffer, decltype (KVStateFields::shLoopBuffer){});
-    processor.loadInitPatch();
-    const auto fields = KVProcessorState::capture (processor);
-    for (size_t k = 0; k < 8; ++k)
+    // Seeds whose loop lengths are 8 steps already and seeds whose are not.
+    for (int seed = 11; seed <= 18; ++seed)
     {
-        EXPECT_EQ (fields.shLoopBuffer[k], 0.0f);
-        EXPECT_EQ (fields.sh2LoopBuffer[k], 0.0f);
+        KVQuorbelAudioProcessor processor;
+        juce::Random random (seed);
+        randomise (processor, random);
+        ASSERT_NE (KVProcessorState::capture (processor).shLoopBuffer, decltype (KVStateFields::shLoopBuffer){});
+        const int lengthsBefore[] = {processor.getSnapshot().getShLoopLength(),
+                                     processor.getSnapshot().getSh2LoopLength()};
+        processor.loadInitPatch();
+        const auto fields = KVProcessorState::capture (processor);
+        for (size_t k = 0; k < 8; ++k)
+        {
+            EXPECT_EQ (fields.shLoopBuffer[k], 0.0f) << "seed " << seed;
+            EXPECT_EQ (fields.sh2LoopBuffer[k], 0.0f) << "seed " << seed;
+        }
+        // Cleared as each loop is emptied; the closing pull then asks for a restart only where
+        // the loop length changed to 8 steps.
+        for (size_t source = 0; source < 2; ++source)
+        {
+            const auto& link = processor.getSnapshot().sampleHold[source];
+            EXPECT_FALSE (link.captureRequest.load()) << "seed " << seed << ", source " << source;
+            EXPECT_EQ (link.restartRequest.load(), lengthsBefore[source] != 8)
+                << "seed " << seed << ", source " << source;
+        }
+        EXPECT_FALSE (processor.getSnapshot().getShLoop());
+        EXPECT_FALSE (processor.getSnapshot().getSh2Loop());
+        EXPECT_EQ (processor.getSnapshot().getShLoopLength(), 8);
+        EXPECT_EQ (processor.getSnapshot().getSh2LoopLength(), 8);
     }
-    for (auto& link : processor.getSnapshot().sampleHold)
-    {
-        EXPECT_FALSE (link.captureRequest.load());
-        EXPECT_FALSE (link.restartRequest.load());
-    }
-    EXPECT_FALSE (processor.getSnapshot().getShLoop());
-    EXPECT_FALSE (processor.getSnapshot().getSh2Loop());
-    EXPECT_EQ (processor.getSnapshot().getShLoopLength(), 8);
-    EXPECT_EQ (processor.getSnapshot().getSh2LoopLength(), 8);
 }
 
 TEST (StateBlob, RandomSettingsSurviveTheRoundTrip)
 {
+    const auto fixed = (size_t)fixedBlobBytes();
     for (int seed = 1; seed <= 20; ++seed)
     {
         juce::Random random (seed);
         KVQuorbelAudioProcessor source;
-        randomise (source, random);
+        const auto hostValues = randomise (source, random);
         const auto blob = stateOf (source);
 
         KVQuorbelAudioProcessor copy;
@@ -215,9 +239,16 @@ TEST (StateBlob, RandomSettingsSurviveTheRoundTrip)
 
         const auto sourceParameters = source.getParameters();
         const auto copyParameters = copy.getParameters();
+        ASSERT_EQ (hostValues.size(), (size_t)copyParameters.size());
         for (int i = 0; i < sourceParameters.size(); ++i)
             if (derivedParameters.count (idOf (sourceParameters[i])) == 0)
             {
+                // Against what the host set, not only against the source: a value the pull never
+                // took in would be lost in both.
+                const auto* ranged = static_cast<const juce::RangedAudioParameter*> (copyParameters[i]);
+                EXPECT_FLOAT_EQ (ranged->convertFrom0to1 (copyParameters[i]->getValue()),
+                                 ranged->convertFrom0to1 (hostValues[(size_t)i]))
+                    << "seed " << seed << ", " << idOf (sourceParameters[i]);
                 EXPECT_FLOAT_EQ (copyParameters[i]->getValue(), sourceParameters[i]->getValue())
                     << "seed " << seed << ", " << idOf (sourceParameters[i]);
             }
@@ -236,7 +267,7 @@ TEST (StateBlob, RandomSettingsSurviveTheRoundTrip)
             EXPECT_NEAR (readBlobField (copied, row), expected, 1.0e-6 * std::max (1.0, std::abs (expected)))
                 << "seed " << seed << ", " << row.field;
         }
-        EXPECT_EQ (std::memcmp (copied.begin() + 628, blob.begin() + 628, blob.getSize() - 628), 0) << "the name";
+        EXPECT_EQ (std::memcmp (copied.begin() + fixed, blob.begin() + fixed, blob.getSize() - fixed), 0) << "the name";
     }
 }
 
