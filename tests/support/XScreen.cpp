@@ -10,10 +10,13 @@
 #include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <set>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -184,22 +187,44 @@ WindowManager::WindowManager()
         return;
     }
 
+    // A loaded machine has seen it end at once now and then: it gets three tries, and the
+    // last one's own words go into the reason.
+    for (int attempt = 0; attempt < 3 && !running; ++attempt)
+        running = startOpenbox();
+}
+
+bool WindowManager::startOpenbox()
+{
     // No session manager: the test's display has none.
     char program[] = "openbox";
     char noSession[] = "--sm-disable";
     char* arguments[] = {program, noSession, nullptr};
-    // Its output goes nowhere: a test runner waits for the end of every pipe its test holds.
+    // Its output goes to a file: a test runner waits for the end of every pipe its test holds.
+    char logPath[] = "/tmp/ornex-openbox-XXXXXX";
+    const int log = mkstemp (logPath);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
     posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (log >= 0)
+        posix_spawn_file_actions_adddup2 (&actions, log, 2);
     const auto spawned = posix_spawnp (&started, program, &actions, nullptr, arguments, environ);
     posix_spawn_file_actions_destroy (&actions);
+    if (log >= 0)
+        close (log);
+
+    const auto endWith = [&] (const std::string& reason)
+    {
+        std::ifstream in (logPath);
+        const std::string said ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+        unlink (logPath);
+        whyNot = said.empty() ? reason : reason + ": " + said;
+        return false;
+    };
+
     if (spawned != 0)
     {
         started = -1;
-        whyNot = "openbox could not be started (is it installed? scripts/install-deps.sh installs it)";
-        return;
+        return endWith ("openbox could not be started (is it installed? scripts/install-deps.sh installs it)");
     }
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
@@ -207,20 +232,19 @@ WindowManager::WindowManager()
     {
         if (windowManagerRuns())
         {
-            running = true;
-            return;
+            unlink (logPath);
+            return true;
         }
 
         int status = 0;
         if (waitpid (started, &status, WNOHANG) == started)
         {
             started = -1;
-            whyNot = "openbox ended at once";
-            return;
+            return endWith ("openbox ended at once");
         }
         std::this_thread::sleep_for (std::chrono::milliseconds (20));
     }
-    whyNot = "openbox did not take the display within 20 s";
+    return endWith ("openbox did not take the display within 20 s");
 }
 
 WindowManager::~WindowManager()

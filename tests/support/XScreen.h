@@ -75,6 +75,8 @@ public:
     bool startedHere() const { return started > 0; }
 
 private:
+    bool startOpenbox();
+
     pid_t started = -1;
     bool running = false;
     std::string whyNot;
