@@ -83,16 +83,11 @@ struct DamagedStates : ::testing::Test
     }
 
     void expectTheUndamagedStateLoadsBitForBit() { EXPECT_EQ (describe (load (saved)), describe (saved)); }
-};
-} // namespace
 
-TEST_F (DamagedStates, EverySingleBitFlipOfTheTrailersLengthLoadsWithoutACrash)
-{
-    for (int bit = 0; bit < 64; ++bit)
+    void expectALengthOfTheSavedStateLoads (juce::uint64 length, const std::string& context)
     {
-        const auto damaged = withLengthField (saved, lengthField (saved) ^ (juce::uint64 (1) << bit));
+        const auto damaged = withLengthField (saved, length);
         const auto reloaded = load (damaged);
-        const auto context = "length bit " + std::to_string (bit);
         expectFiniteSettings (*target, context);
 
         // A length that cannot fit leaves the trailer unread, and the plug-in's reader stops
@@ -102,6 +97,14 @@ TEST_F (DamagedStates, EverySingleBitFlipOfTheTrailersLengthLoadsWithoutACrash)
             EXPECT_EQ (describe (reloaded), describe (saved)) << context;
         }
     }
+};
+} // namespace
+
+TEST_F (DamagedStates, EverySingleBitFlipOfTheTrailersLengthLoadsWithoutACrash)
+{
+    for (int bit = 0; bit < 64; ++bit)
+        expectALengthOfTheSavedStateLoads (lengthField (saved) ^ (juce::uint64 (1) << bit),
+                                           "length bit " + std::to_string (bit));
     expectTheUndamagedStateLoadsBitForBit();
 }
 
@@ -116,16 +119,7 @@ TEST_F (DamagedStates, ExtremeLengthsLoadWithoutACrash)
                                     juce::uint64 (0x7fffffff),
                                     juce::uint64 (0x80000000)};
     for (const auto length : lengths)
-    {
-        const auto damaged = withLengthField (saved, length);
-        const auto reloaded = load (damaged);
-        const auto context = "length " + std::to_string (length);
-        expectFiniteSettings (*target, context);
-        if (!trailerFits (damaged))
-        {
-            EXPECT_EQ (describe (reloaded), describe (saved)) << context;
-        }
-    }
+        expectALengthOfTheSavedStateLoads (length, "length " + std::to_string (length));
     expectTheUndamagedStateLoadsBitForBit();
 }
 
