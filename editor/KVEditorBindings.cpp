@@ -45,6 +45,11 @@ KVParameterBinding::Options returnsTo (double doubleClick, Refresh refresh = Ref
     return {doubleClick, refresh, {}};
 }
 
+KVParameterBinding::Options returnsToInit (Refresh refresh = Refresh::always)
+{
+    return {{}, refresh, {}, true};
+}
+
 KVParameterBinding::Options refreshed (Refresh refresh)
 {
     return {{}, refresh, {}};
@@ -67,42 +72,42 @@ void KVQuorbelAudioProcessorEditor::listBindings()
     KV_BIND (rootBox, {P::scaleRoot});
     KV_BIND (scaleBox, {P::quantizeMode});
     KV_BIND (vco1WaveBox, {P::vco1Wave});
-    KV_BIND (vco1TuneKnob, {P::vco1Tune}, returnsTo (0.0));
-    KV_BIND (vco1LevelKnob, {P::vco1Main}, returnsTo (0.5));
+    KV_BIND (vco1TuneKnob, {P::vco1Tune}, returnsToInit());
+    KV_BIND (vco1LevelKnob, {P::vco1Main}, returnsToInit());
     KV_BIND (vco1EgDecayKnob, {P::vco1PitchEgDecay},
              through (decayPosition, KVKnobScales::knobPositionFromSeconds (0.03)));
     KV_BIND (vco1EgAmountKnob, {P::vco1Sub1Level}, returnsTo (0.0)); // to 0, not to its INIT value
     KV_BIND (reservedKnob, {P::vco1Sub2Div});                        // hidden: keeps a historic setting
-    KV_BIND (noiseLevelKnob, {P::vco1Sub2Level}, returnsTo (0.0));
+    KV_BIND (noiseLevelKnob, {P::vco1Sub2Level}, returnsToInit());
 
     // VCO 2; the hidden hard-sync knob carries the parameter the panel's switch shows.
     KV_BIND (vco2WaveBox, {P::vco2Wave});
-    KV_BIND (vco2TuneKnob, {P::vco2Tune}, returnsTo (0.0));
-    KV_BIND (vco2LevelKnob, {P::vco2Main}, returnsTo (0.5));
+    KV_BIND (vco2TuneKnob, {P::vco2Tune}, returnsToInit());
+    KV_BIND (vco2LevelKnob, {P::vco2Main}, returnsToInit());
     KV_BIND (vco2EgDecayKnob, {P::vco2PitchEgDecay},
              through (decayPosition, KVKnobScales::knobPositionFromSeconds (0.03)));
     KV_BIND (vco2EgAmountKnob, {P::vco2Sub1Level}, returnsTo (0.0)); // to 0, not to its INIT value
-    KV_BIND (hardSyncKnob, {P::vco2Sub2Div}, returnsTo (0.0));
-    KV_BIND (fmAmountKnob, {P::vco2Sub2Level}, returnsTo (0.0));
+    KV_BIND (hardSyncKnob, {P::vco2Sub2Div}, returnsToInit());
+    KV_BIND (fmAmountKnob, {P::vco2Sub2Level}, returnsToInit());
 
     // Filter, valve, envelopes, amplitude stage
-    KV_BIND (cutoffKnob, {P::filterCutoff}, returnsTo (7000.0));
-    KV_BIND (resonanceKnob, {P::filterResonance}, returnsTo (0.0));
-    KV_BIND (driveKnob, {P::filterDrive}, returnsTo (1.0));
-    KV_BIND (tubeGainKnob, {P::tubeGain}, returnsTo (0.0));
-    KV_BIND (vcfEgAmountKnob, {P::vcfEgAmount}, returnsTo (0.0));
-    KV_BIND (vcfAttackKnob, {P::vcfAttack}, returnsTo (0.0005));
-    KV_BIND (vcfDecayKnob, {P::vcfDecay}, returnsTo (0.18));
-    KV_BIND (vcaAttackKnob, {P::vcaAttack}, returnsTo (0.0005));
-    KV_BIND (vcaDecayKnob, {P::vcaDecay}, returnsTo (0.24));
-    KV_BIND (vcaLpgBlendKnob, {P::vcaLpgBlend}, returnsTo (0.0, Refresh::unlessPressed));
+    KV_BIND (cutoffKnob, {P::filterCutoff}, returnsToInit());
+    KV_BIND (resonanceKnob, {P::filterResonance}, returnsToInit());
+    KV_BIND (driveKnob, {P::filterDrive}, returnsToInit());
+    KV_BIND (tubeGainKnob, {P::tubeGain}, returnsToInit());
+    KV_BIND (vcfEgAmountKnob, {P::vcfEgAmount}, returnsToInit());
+    KV_BIND (vcfAttackKnob, {P::vcfAttack}, returnsToInit());
+    KV_BIND (vcfDecayKnob, {P::vcfDecay}, returnsToInit());
+    KV_BIND (vcaAttackKnob, {P::vcaAttack}, returnsToInit());
+    KV_BIND (vcaDecayKnob, {P::vcaDecay}, returnsToInit());
+    KV_BIND (vcaLpgBlendKnob, {P::vcaLpgBlend}, returnsToInit (Refresh::unlessPressed));
     KV_BIND (lpgMaterialBox, {P::lpgMaterial});
-    KV_BIND (volumeKnob, {P::masterVolume}, returnsTo (1.0));
+    KV_BIND (volumeKnob, {P::masterVolume}, returnsToInit());
 
     // Clock and sequencer; PLAY and TEMPO show the host's transport under DAW sync.
     KV_BIND (dawSyncToggle, {P::dawSync}, through (dawSyncSwitch));
     KV_BIND (playButton, {P::manualPlay}, refreshed (Refresh::byHand));
-    KV_BIND (tempoKnob, {P::manualTempo}, returnsTo (120.0, Refresh::byHand));
+    KV_BIND (tempoKnob, {P::manualTempo}, returnsToInit (Refresh::byHand));
     KV_BIND (seqOctaveBox, {P::seqOctaveRange});
     KV_BIND (pitchRouteBox, {P::seqPitchMod});
     KV_BIND (seq1AssignOscToggle, {P::seq1AssignOsc});
@@ -117,33 +122,33 @@ void KVQuorbelAudioProcessorEditor::listBindings()
     KV_BIND (seq2DirectionBox, {P::seq2Direction});
     KV_BIND_ROW (pitchStepKnobs, P::seq1Step, through (semitoneGrid, 0.0));
     KV_BIND_ROW (velocityStepKnobs, P::seq2Step, through (stepVelocity, 100.0));
-    KV_BIND_ROW (stepProbabilityKnobs, P::seqProbability, returnsTo (100.0, Refresh::unlessPressed));
+    KV_BIND_ROW (stepProbabilityKnobs, P::seqProbability, returnsToInit (Refresh::unlessPressed));
     KV_BIND_ROW (stepRatchetBoxes, P::seqRatchet);
     KV_BIND_ROW (stepSlideButtons, P::seqSlide);
 
     // Trigger effects; REPEAT is on only while held, so it binds by hand.
     KV_BIND (repeatRateBox, {P::trigRepeatRate});
     KV_BIND (burstButton, {P::trigBurst}, through (burstSwitch));
-    KV_BIND (burstCountKnob, {P::trigBurstCount}, returnsTo (3.0));
+    KV_BIND (burstCountKnob, {P::trigBurstCount}, returnsToInit());
     KV_BIND (burstRateBox, {P::trigBurstRate});
     KV_BIND (flamButton, {P::trigFlam});
-    KV_BIND (flamTimeKnob, {P::trigFlamTime}, returnsTo (18.0, Refresh::unlessPressed));
-    KV_BIND (flamLevelKnob, {P::trigFlamLevel}, returnsTo (0.7, Refresh::unlessPressed));
+    KV_BIND (flamTimeKnob, {P::trigFlamTime}, returnsToInit (Refresh::unlessPressed));
+    KV_BIND (flamLevelKnob, {P::trigFlamLevel}, returnsToInit (Refresh::unlessPressed));
     KV_BIND (echoButton, {P::trigEcho}, through (echoSwitch));
     KV_BIND (echoTimeBox, {P::trigEchoTime});
-    KV_BIND (echoFeedbackKnob, {P::trigEchoFeedback}, returnsTo (0.45));
+    KV_BIND (echoFeedbackKnob, {P::trigEchoFeedback}, returnsToInit());
 
     // Sample-and-hold; the loop-length boxes always show the processor's value.
-    KV_BIND (sh1RateKnob, {P::shRate}, returnsTo (0.48, Refresh::unlessPressed));
+    KV_BIND (sh1RateKnob, {P::shRate}, returnsToInit (Refresh::unlessPressed));
     KV_BIND (sh1SyncButton, {P::shSync});
     KV_BIND (sh1LoopButton, {P::shLoop});
     KV_BIND (sh1LoopLengthBox, {P::shLoopLength}, refreshed (Refresh::direct));
-    KV_BIND (sh1SlewKnob, {P::shSlew}, returnsTo (0.08, Refresh::unlessPressed));
-    KV_BIND (sh2RateKnob, {P::sh2Rate}, returnsTo (0.64, Refresh::unlessPressed));
+    KV_BIND (sh1SlewKnob, {P::shSlew}, returnsToInit (Refresh::unlessPressed));
+    KV_BIND (sh2RateKnob, {P::sh2Rate}, returnsToInit (Refresh::unlessPressed));
     KV_BIND (sh2SyncButton, {P::sh2Sync});
     KV_BIND (sh2LoopButton, {P::sh2Loop});
     KV_BIND (sh2LoopLengthBox, {P::sh2LoopLength}, refreshed (Refresh::direct));
-    KV_BIND (sh2SlewKnob, {P::sh2Slew}, returnsTo (0.18, Refresh::unlessPressed));
+    KV_BIND (sh2SlewKnob, {P::sh2Slew}, returnsToInit (Refresh::unlessPressed));
 
     // Rhythm generators and patch bay
     KV_BIND_ROW (rhythmDivisionKnobs, P::rhythmDivision);
@@ -151,7 +156,7 @@ void KVQuorbelAudioProcessorEditor::listBindings()
     KV_BIND_ROW (rhythmToSeq2Buttons, P::rhythmToSeq2);
     KV_BIND_ROW (patchSourceBoxes, P::patchSource);
     KV_BIND_ROW (patchDestinationBoxes, P::patchDestination);
-    KV_BIND_ROW (patchAmountKnobs, P::patchAmount, returnsTo (0.0));
+    KV_BIND_ROW (patchAmountKnobs, P::patchAmount, returnsToInit());
 #undef KV_BIND_ROW
 #undef KV_BIND
 }

@@ -87,7 +87,10 @@ Binding& List::added (const char* name, juce::Component& control, KVParameterRef
     binding.name = name;
     binding.control = &control;
     binding.parameter = parameter;
-    binding.doubleClick = options.doubleClick;
+    binding.doubleClick =
+        options.doubleClickToInit
+            ? std::optional<double> (asWritten (KVQuorbelAudioProcessor::initPatchValueOf (parameter)))
+            : options.doubleClick;
     binding.refresh = options.refresh;
     binding.form = options.form;
     return entries.emplace_back (std::move (binding));

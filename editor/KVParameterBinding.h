@@ -76,6 +76,7 @@ struct Options
     std::optional<double> doubleClick;
     Refresh refresh = Refresh::always;
     Form form;
+    bool doubleClickToInit = false; // the parameter's INIT value, in place of doubleClick
 };
 
 class List

@@ -152,6 +152,15 @@ constexpr std::size_t positionAfter (KVParam row)
 }
 } // namespace
 
+float KVQuorbelAudioProcessor::initPatchValueOf (KVParameterRef parameter)
+{
+    for (const auto& value : initValues)
+        if (sameParameter (value.parameter, parameter))
+            return value.value;
+    jassertfalse; // INIT names every parameter (checked above)
+    return parameterRow (parameter).defaultAt (parameter.index);
+}
+
 void KVQuorbelAudioProcessor::loadInitPatch()
 {
     // An emptied loop, with no capture or restart left pending that would refill or move it.

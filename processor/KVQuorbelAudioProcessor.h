@@ -92,6 +92,8 @@ public:
     // Every parameter to its INIT value as host-visible edits, both sample-and-hold loops emptied,
     // then one pull and an engine reset. Message thread only; only the editor's RESET ALL calls it.
     void loadInitPatch();
+    // The plain value the init patch gives a parameter (where the editor's knobs return).
+    static float initPatchValueOf (KVParameterRef parameter);
 
     juce::String getCurrentPresetName() const;
     void setCurrentPresetName (const juce::String& name);
