@@ -76,9 +76,9 @@ void KVQuorbelAudioProcessorEditor::listBindings()
     KV_BIND (vco1LevelKnob, {P::vco1Main}, returnsToInit());
     KV_BIND (vco1EgDecayKnob, {P::vco1PitchEgDecay},
              through (decayPosition, KVKnobScales::knobPositionFromSeconds (0.03)));
-    KV_BIND (vco1EgAmountKnob, {P::vco1Sub1Level}, returnsTo (0.0)); // to 0, not to its INIT value
-    KV_BIND (reservedKnob, {P::vco1Sub2Div});                        // hidden: keeps a historic setting
-    KV_BIND (noiseLevelKnob, {P::vco1Sub2Level}, returnsToInit());
+    KV_BIND (vco1EgAmountKnob, {P::vco1PitchEgAmount}, returnsTo (0.0)); // to 0, not to its INIT value
+    KV_BIND (reservedKnob, {P::vco1Sub2Div});                            // hidden: keeps a historic setting
+    KV_BIND (noiseLevelKnob, {P::noiseLevel}, returnsToInit());
 
     // VCO 2; the hidden hard-sync knob carries the parameter the panel's switch shows.
     KV_BIND (vco2WaveBox, {P::vco2Wave});
@@ -86,9 +86,9 @@ void KVQuorbelAudioProcessorEditor::listBindings()
     KV_BIND (vco2LevelKnob, {P::vco2Main}, returnsToInit());
     KV_BIND (vco2EgDecayKnob, {P::vco2PitchEgDecay},
              through (decayPosition, KVKnobScales::knobPositionFromSeconds (0.03)));
-    KV_BIND (vco2EgAmountKnob, {P::vco2Sub1Level}, returnsTo (0.0)); // to 0, not to its INIT value
-    KV_BIND (hardSyncKnob, {P::vco2Sub2Div}, returnsToInit());
-    KV_BIND (fmAmountKnob, {P::vco2Sub2Level}, returnsToInit());
+    KV_BIND (vco2EgAmountKnob, {P::vco2PitchEgAmount}, returnsTo (0.0)); // to 0, not to its INIT value
+    KV_BIND (hardSyncKnob, {P::hardSync}, returnsToInit());
+    KV_BIND (fmAmountKnob, {P::fmAmount}, returnsToInit());
 
     // Filter, valve, envelopes, amplitude stage
     KV_BIND (cutoffKnob, {P::filterCutoff}, returnsToInit());

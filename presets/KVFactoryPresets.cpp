@@ -58,9 +58,9 @@ constexpr auto factoryBaseValues = []
 
     // "VCO2 Hard Sync" is a 0..1 switch: the 3 here is stored as 1, so hard sync is on.
     list.set (P::vco1Wave, 2).set (P::vco1Tune, 0).set (P::vco1Main, 0.58f).set (P::vco1Sub1Div, 2);
-    list.set (P::vco1Sub1Level, 0.34f).set (P::vco1Sub2Div, 3).set (P::vco1Sub2Level, 0.34f);
+    list.set (P::vco1PitchEgAmount, 0.34f).set (P::vco1Sub2Div, 3).set (P::noiseLevel, 0.34f);
     list.set (P::vco2Wave, 2).set (P::vco2Tune, 7).set (P::vco2Main, 0.44f).set (P::vco2Sub1Div, 2);
-    list.set (P::vco2Sub1Level, 0.26f).set (P::vco2Sub2Div, 3).set (P::vco2Sub2Level, 0.26f);
+    list.set (P::vco2PitchEgAmount, 0.26f).set (P::hardSync, 3).set (P::fmAmount, 0.26f);
 
     list.set (P::filterCutoff, 7000).set (P::filterResonance, 0.22f).set (P::filterDrive, 1.55f);
     list.set (P::warmth, 0).set (P::warmthCharacter, 0).set (P::tubeGain, 0);
@@ -92,8 +92,8 @@ constexpr auto deep23Values = []
 {
     ValueList<> list;
     list.set (P::seq1Length, 5).set (P::seq2Length, 7).set (P::vco1Tune, -12).set (P::vco2Tune, -5);
-    list.set (P::vco1Main, 0.42f).set (P::vco1Sub1Level, 0.48f).set (P::vco1Sub2Level, 0.4f);
-    list.set (P::vco2Main, 0.32f).set (P::vco2Sub1Level, 0.38f).set (P::vco2Sub2Level, 0.32f);
+    list.set (P::vco1Main, 0.42f).set (P::vco1PitchEgAmount, 0.48f).set (P::noiseLevel, 0.4f);
+    list.set (P::vco2Main, 0.32f).set (P::vco2PitchEgAmount, 0.38f).set (P::fmAmount, 0.32f);
     list.set (P::filterCutoff, 1350).set (P::filterResonance, 0.3f).set (P::filterDrive, 2.05f);
     list.set (P::vcfEgAmount, 0.48f).set (P::vcfDecay, 0.72f).set (P::vcaDecay, 0.78f);
     list.set (P::seq1Step, 2, 0.18f).set (P::seq1Step, 3, -0.32f).set (P::seq1Step, 4, 0.3f);
@@ -106,9 +106,9 @@ constexpr auto subterraneanValues = []
 {
     ValueList<> list;
     list.set (P::vco1Tune, -12).set (P::vco2Tune, -12).set (P::vco1Main, 0.22f);
-    list.set (P::vco1Sub1Div, 4).set (P::vco1Sub1Level, 0.58f).set (P::vco1Sub2Div, 6).set (P::vco1Sub2Level, 0.52f);
-    list.set (P::vco2Main, 0.18f).set (P::vco2Sub1Div, 5).set (P::vco2Sub1Level, 0.46f);
-    list.set (P::vco2Sub2Div, 7).set (P::vco2Sub2Level, 0.42f); // the 7 is stored as 1
+    list.set (P::vco1Sub1Div, 4).set (P::vco1PitchEgAmount, 0.58f).set (P::vco1Sub2Div, 6).set (P::noiseLevel, 0.52f);
+    list.set (P::vco2Main, 0.18f).set (P::vco2Sub1Div, 5).set (P::vco2PitchEgAmount, 0.46f);
+    list.set (P::hardSync, 7).set (P::fmAmount, 0.42f); // the 7 is stored as 1
     list.set (P::filterCutoff, 720).set (P::filterResonance, 0.18f).set (P::filterDrive, 2.5f);
     list.set (P::vcfEgAmount, 0.22f).set (P::vcfAttack, 0.025f).set (P::vcfDecay, 1.1f);
     list.set (P::vcaAttack, 0.012f).set (P::vcaDecay, 1.35f);
@@ -137,8 +137,8 @@ constexpr auto glassPolyrhythmValues = []
     ValueList<> list;
     list.set (P::seq1Length, 7).set (P::seq2Length, 8).set (P::seq1Direction, 1).set (P::seq2Direction, 2);
     list.set (P::vco1Wave, 0).set (P::vco2Wave, 0);
-    list.set (P::vco1Main, 0.52f).set (P::vco1Sub1Level, 0.15f).set (P::vco1Sub2Level, 0.12f);
-    list.set (P::vco2Main, 0.48f).set (P::vco2Sub1Level, 0.12f).set (P::vco2Sub2Level, 0.1f);
+    list.set (P::vco1Main, 0.52f).set (P::vco1PitchEgAmount, 0.15f).set (P::noiseLevel, 0.12f);
+    list.set (P::vco2Main, 0.48f).set (P::vco2PitchEgAmount, 0.12f).set (P::fmAmount, 0.1f);
     list.set (P::filterCutoff, 9800).set (P::filterResonance, 0.52f).set (P::filterDrive, 1.15f);
     list.set (P::vcfEgAmount, 0.16f).set (P::vcfDecay, 0.18f).set (P::vcaDecay, 0.22f);
     list.rhythm (1, 2, 1, 0).rhythm (2, 5, 1, 0).rhythm (3, 3, 0, 1).rhythm (4, 7, 0, 1);
@@ -177,8 +177,8 @@ constexpr auto dualSubMotionValues = []
 {
     ValueList<> list;
     list.set (P::vco1Main, 0.34f).set (P::vco2Main, 0.3f);
-    list.set (P::vco1Sub1Level, 0.48f).set (P::vco1Sub2Level, 0.44f);
-    list.set (P::vco2Sub1Level, 0.42f).set (P::vco2Sub2Level, 0.38f);
+    list.set (P::vco1PitchEgAmount, 0.48f).set (P::noiseLevel, 0.44f);
+    list.set (P::vco2PitchEgAmount, 0.42f).set (P::fmAmount, 0.38f);
     list.set (P::filterCutoff, 1850).set (P::filterResonance, 0.27f).set (P::filterDrive, 2.2f);
     list.set (P::seq1AssignSub1, 1).set (P::seq1AssignSub2, 1).set (P::seq2AssignSub1, 1).set (P::seq2AssignSub2, 1);
     list.set (P::seq1Step, 1, -0.2f).set (P::seq1Step, 2, 0.18f).set (P::seq1Step, 3, -0.38f);

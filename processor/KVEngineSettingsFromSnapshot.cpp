@@ -48,13 +48,13 @@ KVEngineSettings engineSettingsFrom (const KVParameterSnapshot& s) noexcept
     e.vco2Tune = in (s.vco2Tune, P::vco2Tune);
     e.vco1Level = modulated (s.vco1Main, P::vco1Main);
     e.vco2Level = modulated (s.vco2Main, P::vco2Main);
-    e.noiseLevel = modulated (s.vco1Sub2Level, P::vco1Sub2Level);
-    e.vco1PitchEgAmount = in (s.vco1Sub1Level, P::vco1Sub1Level);
-    e.vco2PitchEgAmount = in (s.vco2Sub1Level, P::vco2Sub1Level);
+    e.noiseLevel = modulated (s.vco1Sub2Level, P::noiseLevel);
+    e.vco1PitchEgAmount = in (s.vco1Sub1Level, P::vco1PitchEgAmount);
+    e.vco2PitchEgAmount = in (s.vco2Sub1Level, P::vco2PitchEgAmount);
     e.vco1PitchEgDecay = in (s.vco1PitchEgDecay, P::vco1PitchEgDecay);
     e.vco2PitchEgDecay = in (s.vco2PitchEgDecay, P::vco2PitchEgDecay);
-    e.fmAmount = in (s.vco2Sub2Level, P::vco2Sub2Level);
-    e.hardSync = in (s.vco2Sub2Div, P::vco2Sub2Div);
+    e.fmAmount = in (s.vco2Sub2Level, P::fmAmount);
+    e.hardSync = in (s.vco2Sub2Div, P::hardSync);
     e.scaleRoot = in (s.scaleRoot, P::scaleRoot);
     e.quantizeMode = in (s.quantizeMode, P::quantizeMode);
 

@@ -20,10 +20,10 @@ constexpr KVParameterValue namedInitValues[] = {
     {{P::scaleRoot}, 0}, {{P::quantizeMode}, 0},
 
     {{P::vco1Wave}, 0}, {{P::vco1Tune}, 0}, {{P::vco1Main}, 0.5f}, {{P::vco1Sub1Div}, 2},
-    {{P::vco1PitchEgDecay}, 0.03f}, {{P::vco1Sub1Level}, 0.72f}, {{P::vco1Sub2Div}, 3}, {{P::vco1Sub2Level}, 0},
+    {{P::vco1PitchEgDecay}, 0.03f}, {{P::vco1PitchEgAmount}, 0.72f}, {{P::vco1Sub2Div}, 3}, {{P::noiseLevel}, 0},
 
     {{P::vco2Wave}, 0}, {{P::vco2Tune}, 0}, {{P::vco2Main}, 0.5f}, {{P::vco2Sub1Div}, 2},
-    {{P::vco2PitchEgDecay}, 0.03f}, {{P::vco2Sub1Level}, 0.42f}, {{P::vco2Sub2Div}, 0}, {{P::vco2Sub2Level}, 0},
+    {{P::vco2PitchEgDecay}, 0.03f}, {{P::vco2PitchEgAmount}, 0.42f}, {{P::hardSync}, 0}, {{P::fmAmount}, 0},
 
     {{P::filterCutoff}, 7000}, {{P::filterResonance}, 0}, {{P::filterDrive}, 1},
     {{P::warmth}, 0}, {{P::warmthCharacter}, 0}, {{P::tubeGain}, 0},

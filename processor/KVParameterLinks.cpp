@@ -129,11 +129,13 @@ void storeDawSync (S& s, int, double v)
 }
 
 // The table's plain and clamped rows through their getters and setters; every other row by hand.
-#define KV_LINK_plain(member, Name) link<&S::get##Name, &S::set##Name> (P::member),
-#define KV_LINK_clamped(member, Name) KV_LINK_plain (member, Name)
-#define KV_LINK_own(member, Name)
-#define KV_LINK_ROW(member, Name, kind, row) KV_PARAMETER_BY_KIND (KV_LINK_, member, Name, kind)
-constexpr KVParameterLink listedLinks[] = {KV_PARAMETER_TABLE (KV_LINK_ROW)};
+#define KV_LINK_plain(key, member, Name) link<&S::get##Name, &S::set##Name> (P::key),
+#define KV_LINK_clamped(key, member, Name) KV_LINK_plain (key, member, Name)
+#define KV_LINK_own(key, member, Name)
+#define KV_LINK_ROW(member, Name, kind, row) KV_PARAMETER_BY_KIND (KV_LINK_, member, member, Name, kind)
+#define KV_LINK_RENAMED_ROW(key, member, Name, kind, row) KV_PARAMETER_BY_KIND (KV_LINK_, key, member, Name, kind)
+constexpr KVParameterLink listedLinks[] = {KV_PARAMETER_TABLE (KV_LINK_ROW, KV_LINK_RENAMED_ROW)};
+#undef KV_LINK_RENAMED_ROW
 #undef KV_LINK_ROW
 #undef KV_LINK_own
 #undef KV_LINK_clamped

@@ -7,20 +7,22 @@
 #include <atomic>
 #include <cstdint>
 
-#define KV_SNAPSHOT_MEMBER(member, Name, read)                                                                         \
-    KVRowAtomic<KVParam::member> member{parameterDefault<KVRowValue<KVParam::member>> (KVParam::member)};              \
-    KVRowValue<KVParam::member> get##Name() const                                                                      \
+#define KV_SNAPSHOT_MEMBER(key, member, Name, read)                                                                    \
+    KVRowAtomic<KVParam::key> member{parameterDefault<KVRowValue<KVParam::key>> (KVParam::key)};                       \
+    KVRowValue<KVParam::key> get##Name() const                                                                         \
     {                                                                                                                  \
-        return read<KVParam::member> (member.load());                                                                  \
+        return read<KVParam::key> (member.load());                                                                     \
     }                                                                                                                  \
-    void set##Name (KVRowValue<KVParam::member> v)                                                                     \
+    void set##Name (KVRowValue<KVParam::key> v)                                                                        \
     {                                                                                                                  \
-        member.store (heldToRow<KVParam::member> (v));                                                                 \
+        member.store (heldToRow<KVParam::key> (v));                                                                    \
     }
-#define KV_SNAPSHOT_plain(member, Name) KV_SNAPSHOT_MEMBER (member, Name, asStored)
-#define KV_SNAPSHOT_clamped(member, Name) KV_SNAPSHOT_MEMBER (member, Name, withinRow)
-#define KV_SNAPSHOT_own(member, Name)
-#define KV_SNAPSHOT_ROW(member, Name, kind, row) KV_PARAMETER_BY_KIND (KV_SNAPSHOT_, member, Name, kind)
+#define KV_SNAPSHOT_plain(key, member, Name) KV_SNAPSHOT_MEMBER (key, member, Name, asStored)
+#define KV_SNAPSHOT_clamped(key, member, Name) KV_SNAPSHOT_MEMBER (key, member, Name, withinRow)
+#define KV_SNAPSHOT_own(key, member, Name)
+#define KV_SNAPSHOT_ROW(member, Name, kind, row) KV_PARAMETER_BY_KIND (KV_SNAPSHOT_, member, member, Name, kind)
+#define KV_SNAPSHOT_RENAMED_ROW(key, member, Name, kind, row)                                                          \
+    KV_PARAMETER_BY_KIND (KV_SNAPSHOT_, key, member, Name, kind)
 
 // The atomic mirror of every parameter, plus (inherited) the one-shot requests and display
 // values through which the message thread, the host's state thread and the audio
@@ -35,7 +37,7 @@ struct KVParameterSnapshot : KVEngineSharedState
 
     // The table's plain and clamped lines: X (vco1Wave, Vco1Wave, plain, ...) gives the member
     // vco1Wave at its row's default, getVco1Wave() and the clamping setVco1Wave (v).
-    KV_PARAMETER_TABLE (KV_SNAPSHOT_ROW)
+    KV_PARAMETER_TABLE (KV_SNAPSHOT_ROW, KV_SNAPSHOT_RENAMED_ROW)
 
     // Clock and sequencer ------------------------------------------------------------
     // dawSync is inherited: it travels with the sequencer restart it asks for.
@@ -197,6 +199,7 @@ private:
     static constexpr float limit (float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 };
 
+#undef KV_SNAPSHOT_RENAMED_ROW
 #undef KV_SNAPSHOT_ROW
 #undef KV_SNAPSHOT_own
 #undef KV_SNAPSHOT_clamped

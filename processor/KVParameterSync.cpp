@@ -13,17 +13,19 @@ using P = KVParam;
 
 // The pull, in its designed order: a head, the two range pairs (each pulled and repaired as a
 // whole), a tail, every parameter that neither names in host order, and DAW sync last.
+// clang-format off
 constexpr KVOrderSpan pullHeadSpans[] = {
-    one (P::vco1Wave),         one (P::vco1Tune),      one (P::vco1Main),        one (P::vco1Sub1Div),
-    one (P::vco1PitchEgDecay), one (P::vco1Sub1Level), one (P::vco1Sub2Div),     one (P::vco1Sub2Level),
-    one (P::vco2Wave),         one (P::vco2Tune),      one (P::vco2Main),        one (P::vco2Sub1Div),
-    one (P::vco2PitchEgDecay), one (P::vco2Sub1Level), one (P::vco2Sub2Div),     one (P::vco2Sub2Level),
-    one (P::scaleRoot),        one (P::quantizeMode),  one (P::filterCutoff),    one (P::filterResonance),
-    one (P::filterDrive),      one (P::warmth),        one (P::warmthCharacter), one (P::tubeGain),
-    one (P::vcfEgAmount),      one (P::vcfAttack),     one (P::vcfDecay),        one (P::vcaAttack),
-    one (P::vcaDecay),         one (P::masterVolume),  one (P::manualPlay),      one (P::manualTempo),
+    one (P::vco1Wave),         one (P::vco1Tune),          one (P::vco1Main),        one (P::vco1Sub1Div),
+    one (P::vco1PitchEgDecay), one (P::vco1PitchEgAmount), one (P::vco1Sub2Div),     one (P::noiseLevel),
+    one (P::vco2Wave),         one (P::vco2Tune),          one (P::vco2Main),        one (P::vco2Sub1Div),
+    one (P::vco2PitchEgDecay), one (P::vco2PitchEgAmount), one (P::hardSync),        one (P::fmAmount),
+    one (P::scaleRoot),        one (P::quantizeMode),      one (P::filterCutoff),    one (P::filterResonance),
+    one (P::filterDrive),      one (P::warmth),            one (P::warmthCharacter), one (P::tubeGain),
+    one (P::vcfEgAmount),      one (P::vcfAttack),         one (P::vcfDecay),        one (P::vcaAttack),
+    one (P::vcaDecay),         one (P::masterVolume),      one (P::manualPlay),      one (P::manualTempo),
     one (P::seqOctaveRange),   one (P::seqPitchMod),
 };
+// clang-format on
 
 constexpr KVOrderSpan pullTailSpans[] = {
     each (1, 8, P::seqProbability, P::seqRatchet, P::seqSlide),

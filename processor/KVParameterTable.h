@@ -77,22 +77,24 @@ constexpr const char* patchDestination[] = {
 // default. A new single parameter without a rule of its own is one plain line here, placed last in
 // host order, pulled before DAW sync and set to its default by the init patch unless the orders
 // and the INIT list name it; its state block stays to be written (KVProcessorState.h).
+// XK (key, member, Name, snapshot, row) is a row whose id, snapshot member and getter keep the
+// name of an older meaning; key, the name of its KVParam and state field, says what it sets now.
 // clang-format off
-#define KV_PARAMETER_TABLE(X) \
+#define KV_PARAMETER_TABLE(X, XK) \
     X (vco1Wave, Vco1Wave, plain, choiceRow ("vco1_wave", "VCO1 Wave", choiceList (T::wave), 0)) \
     X (vco1Tune, Vco1Tune, plain, floatRow ("vco1_tune", "VCO1 Tune", -60.0f, 60.0f, 1.0f, 0.0f)) \
     X (vco1Main, Vco1Main, plain, floatRow ("vco1_main", "VCO1 Main Level", 0.0f, 1.0f, 0.01f, 0.58f)) \
     X (vco1Sub1Div, Vco1Sub1Div, plain, intRow ("vco1_sub1_div", "VCO1 Legacy Pitch EG Decay", 1, 16, 2)) \
-    X (vco1Sub1Level, Vco1Sub1Level, plain, floatRow ("vco1_sub1_level", "VCO1 Pitch EG Amount", 0.0f, 1.0f, 0.01f, 0.72f)) \
+    XK (vco1PitchEgAmount, vco1Sub1Level, Vco1Sub1Level, plain, floatRow ("vco1_sub1_level", "VCO1 Pitch EG Amount", 0.0f, 1.0f, 0.01f, 0.72f)) \
     X (vco1Sub2Div, Vco1Sub2Div, plain, intRow ("vco1_sub2_div", "VCO1 SUB2 Division", 1, 16, 3)) \
-    X (vco1Sub2Level, Vco1Sub2Level, plain, floatRow ("vco1_sub2_level", "Noise Level", 0.0f, 1.0f, 0.01f, 0.0f)) \
+    XK (noiseLevel, vco1Sub2Level, Vco1Sub2Level, plain, floatRow ("vco1_sub2_level", "Noise Level", 0.0f, 1.0f, 0.01f, 0.0f)) \
     X (vco2Wave, Vco2Wave, plain, choiceRow ("vco2_wave", "VCO2 Wave", choiceList (T::wave), 0)) \
     X (vco2Tune, Vco2Tune, plain, floatRow ("vco2_tune", "VCO2 Tune", -60.0f, 60.0f, 1.0f, 7.0f)) \
     X (vco2Main, Vco2Main, plain, floatRow ("vco2_main", "VCO2 Main Level", 0.0f, 1.0f, 0.01f, 0.44f)) \
     X (vco2Sub1Div, Vco2Sub1Div, plain, intRow ("vco2_sub1_div", "VCO2 Legacy Pitch EG Decay", 1, 16, 2)) \
-    X (vco2Sub1Level, Vco2Sub1Level, plain, floatRow ("vco2_sub1_level", "VCO2 Pitch EG Amount", 0.0f, 1.0f, 0.01f, 0.42f)) \
-    X (vco2Sub2Div, Vco2Sub2Div, plain, intRow ("vco2_sub2_div", "VCO2 Hard Sync", 0, 1, 0)) \
-    X (vco2Sub2Level, Vco2Sub2Level, plain, floatRow ("vco2_sub2_level", "VCO1 to VCO2 FM", 0.0f, 1.0f, 0.01f, 0.0f)) \
+    XK (vco2PitchEgAmount, vco2Sub1Level, Vco2Sub1Level, plain, floatRow ("vco2_sub1_level", "VCO2 Pitch EG Amount", 0.0f, 1.0f, 0.01f, 0.42f)) \
+    XK (hardSync, vco2Sub2Div, Vco2Sub2Div, plain, intRow ("vco2_sub2_div", "VCO2 Hard Sync", 0, 1, 0)) \
+    XK (fmAmount, vco2Sub2Level, Vco2Sub2Level, plain, floatRow ("vco2_sub2_level", "VCO1 to VCO2 FM", 0.0f, 1.0f, 0.01f, 0.0f)) \
     X (scaleRoot, ScaleRoot, plain, choiceRow ("scale_root", "Scale Root", choiceList (T::scaleRoot), 0)) \
     X (quantizeMode, QuantizeMode, plain, choiceRow ("quantize_mode", "Scale", choiceList (T::quantizeMode), 0)) \
     X (filterCutoff, FilterCutoff, plain, floatRow ("filter_cutoff", "Filter Cutoff", 20.0f, 18000.0f, 1.0f, 7000.0f, 1000.0f)) \
@@ -168,12 +170,15 @@ constexpr const char* patchDestination[] = {
     X (sh2LoopLength, Sh2LoopLength, own, choiceRow ("sh2_loop_length", "S&H 2 Loop Length", choiceList (T::loopLength), 0))
 // clang-format on
 
-// One row per parameter or family, named after the family's snapshot member.
+// One row per parameter or family, named after the family's snapshot member or, on an XK line,
+// after what the row sets.
 // clang-format off
 enum class KVParam
 {
 #define KV_PARAMETER_KEY(member, Name, snapshot, row) member,
-    KV_PARAMETER_TABLE (KV_PARAMETER_KEY)
+#define KV_PARAMETER_RENAMED_KEY(key, member, Name, snapshot, row) key,
+    KV_PARAMETER_TABLE (KV_PARAMETER_KEY, KV_PARAMETER_RENAMED_KEY)
+#undef KV_PARAMETER_RENAMED_KEY
 #undef KV_PARAMETER_KEY
     count
 };
@@ -297,7 +302,9 @@ namespace T = KVChoiceTexts;
 
 inline constexpr KVParameterRow table[] = {
 #define KV_PARAMETER_ROW(member, Name, snapshot, row) keyed (P::member, row),
-    KV_PARAMETER_TABLE (KV_PARAMETER_ROW)
+#define KV_PARAMETER_RENAMED_ROW(key, member, Name, snapshot, row) keyed (P::key, row),
+    KV_PARAMETER_TABLE (KV_PARAMETER_ROW, KV_PARAMETER_RENAMED_ROW)
+#undef KV_PARAMETER_RENAMED_ROW
 #undef KV_PARAMETER_ROW
 };
 
@@ -529,16 +536,16 @@ inline constexpr KVOrderSpan hostSpans[] = {
     one (P::vco1Tune),
     one (P::vco1Main),
     one (P::vco1Sub1Div),
-    one (P::vco1Sub1Level),
+    one (P::vco1PitchEgAmount),
     one (P::vco1Sub2Div),
-    one (P::vco1Sub2Level),
+    one (P::noiseLevel),
     one (P::vco2Wave),
     one (P::vco2Tune),
     one (P::vco2Main),
     one (P::vco2Sub1Div),
-    one (P::vco2Sub1Level),
-    one (P::vco2Sub2Div),
-    one (P::vco2Sub2Level),
+    one (P::vco2PitchEgAmount),
+    one (P::hardSync),
+    one (P::fmAmount),
     one (P::scaleRoot),
     one (P::quantizeMode),
     one (P::filterCutoff),

@@ -9,11 +9,13 @@
 
 class KVQuorbelAudioProcessor;
 
-#define KV_STATE_FIELD_plain(member, Name)                                                                             \
-    KVRowValue<KVParam::member> member = parameterDefault<KVRowValue<KVParam::member>> (KVParam::member);
-#define KV_STATE_FIELD_clamped(member, Name) KV_STATE_FIELD_plain (member, Name)
-#define KV_STATE_FIELD_own(member, Name)
-#define KV_STATE_FIELD_ROW(member, Name, kind, row) KV_PARAMETER_BY_KIND (KV_STATE_FIELD_, member, Name, kind)
+#define KV_STATE_FIELD_plain(key, member, Name)                                                                        \
+    KVRowValue<KVParam::key> key = parameterDefault<KVRowValue<KVParam::key>> (KVParam::key);
+#define KV_STATE_FIELD_clamped(key, member, Name) KV_STATE_FIELD_plain (key, member, Name)
+#define KV_STATE_FIELD_own(key, member, Name)
+#define KV_STATE_FIELD_ROW(member, Name, kind, row) KV_PARAMETER_BY_KIND (KV_STATE_FIELD_, member, member, Name, kind)
+#define KV_STATE_FIELD_RENAMED_ROW(key, member, Name, kind, row)                                                       \
+    KV_PARAMETER_BY_KIND (KV_STATE_FIELD_, key, member, Name, kind)
 
 // Every value the state blob stores but the preset name, as it is stored: one member per field,
 // in engine units (loop lengths in steps, not choice indices). A parameter's member starts at its
@@ -22,7 +24,7 @@ class KVQuorbelAudioProcessor;
 struct KVStateValues
 {
     // The table's plain and clamped rows; every other field by hand.
-    KV_PARAMETER_TABLE (KV_STATE_FIELD_ROW)
+    KV_PARAMETER_TABLE (KV_STATE_FIELD_ROW, KV_STATE_FIELD_RENAMED_ROW)
 
     int legacyScale = 0; // older versions' scale choice; written as the quantize mode
 
@@ -62,6 +64,7 @@ struct KVStateValues
     int sh2LoopLength = 8;
 };
 
+#undef KV_STATE_FIELD_RENAMED_ROW
 #undef KV_STATE_FIELD_ROW
 #undef KV_STATE_FIELD_own
 #undef KV_STATE_FIELD_clamped
@@ -114,16 +117,16 @@ constexpr void visitStateLayout (Fields& f, Visitor& visit)
     visit (f.vco1Wave, Id{P::vco1Wave});
     visit (f.vco1Main, Id{P::vco1Main});
     visit (f.vco1Sub1Div, Id{P::vco1Sub1Div});
-    visit (f.vco1Sub1Level, Id{P::vco1Sub1Level});
+    visit (f.vco1PitchEgAmount, Id{P::vco1PitchEgAmount});
     visit (f.vco1Sub2Div, Id{P::vco1Sub2Div});
-    visit (f.vco1Sub2Level, Id{P::vco1Sub2Level});
+    visit (f.noiseLevel, Id{P::noiseLevel});
     visit (f.vco2Wave, Id{P::vco2Wave});
     visit (f.vco2Tune, Id{P::vco2Tune});
     visit (f.vco2Main, Id{P::vco2Main});
     visit (f.vco2Sub1Div, Id{P::vco2Sub1Div});
-    visit (f.vco2Sub1Level, Id{P::vco2Sub1Level});
-    visit (f.vco2Sub2Div, Id{P::vco2Sub2Div});
-    visit (f.vco2Sub2Level, Id{P::vco2Sub2Level});
+    visit (f.vco2PitchEgAmount, Id{P::vco2PitchEgAmount});
+    visit (f.hardSync, Id{P::hardSync});
+    visit (f.fmAmount, Id{P::fmAmount});
 
     if (!visit.block (1))
         return;
