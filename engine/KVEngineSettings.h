@@ -2,6 +2,7 @@
 
 #include "engine/KVPatchBay.h"
 #include "engine/KVSampleHold.h"
+#include "processor/KVParameterMembers.h"
 
 #include <algorithm>
 #include <array>
@@ -17,48 +18,50 @@ struct KVModulatedSetting
     float plus (float modulation) const noexcept { return limit (value + modulation); }
 };
 
+constexpr KVModulatedSetting modulatedSettingDefault (KVParam row)
+{
+    const auto& r = parameterRow (row);
+    return {r.defaultAt (0), r.minimum, r.maximum};
+}
+
+#define KV_ENGINE_SETTING_plain(key, member, Name)                                                                     \
+    KVRowValue<KVParam::key> key = parameterDefault<KVRowValue<KVParam::key>> (KVParam::key);
+#define KV_ENGINE_SETTING_clamped(key, member, Name) KV_ENGINE_SETTING_plain (key, member, Name)
+#define KV_ENGINE_SETTING_modulated(key, member, Name) KVModulatedSetting key = modulatedSettingDefault (KVParam::key);
+#define KV_ENGINE_SETTING_own(key, member, Name)
+#define KV_ENGINE_SETTING_ROW(member, Name, kind, row)                                                                 \
+    KV_PARAMETER_BY_KIND (KV_ENGINE_SETTING_, member, member, Name, kind)
+#define KV_ENGINE_SETTING_RENAMED_ROW(key, member, Name, kind, row)                                                    \
+    KV_PARAMETER_BY_KIND (KV_ENGINE_SETTING_, key, member, Name, kind)
+
 // What the engine reads of the parameters for one block, as plain values: the processor
 // cooks it from its snapshot once per block, every value already held to its parameter's
-// range, so the engine clamps only what modulation adds. Names say what a value does (the
-// parameter ids keep some historic names). A default-constructed one is all zeros; only
-// the processor's cooking gives meaningful settings. DAW sync and the sample-and-hold loop
-// switches and lengths are not here: they travel with their requests (KVEngineSharedState).
+// range, so the engine clamps only what modulation adds. A default-constructed one holds
+// the single rows' defaults (the sequences, cables and S&H settings zeros). DAW sync and
+// the sample-and-hold loop switches and lengths are not here: they travel with their
+// requests (KVEngineSharedState).
 struct KVEngineSettings
 {
-    // Oscillators, mixer and pitch
-    int vco1Wave = 0, vco2Wave = 0;         // 0 triangle, 1 square, 2 saw
-    float vco1Tune = 0.0f, vco2Tune = 0.0f; // semitones
-    KVModulatedSetting vco1Level, vco2Level, noiseLevel;
-    float vco1PitchEgAmount = 0.0f, vco2PitchEgAmount = 0.0f;
-    float vco1PitchEgDecay = 0.0f, vco2PitchEgDecay = 0.0f; // s
-    float fmAmount = 0.0f;                                  // VCO1 into VCO2
-    int hardSync = 0;                                       // VCO2 follows VCO1 when 1
-    int scaleRoot = 0, quantizeMode = 0;
+    // The table's plain, clamped and modulated rows under their keys, in the parameters'
+    // units (semitones, Hz, seconds, BPM, choice indices); see KVParameterTable.h.
+    KV_PARAMETER_TABLE (KV_ENGINE_SETTING_ROW, KV_ENGINE_SETTING_RENAMED_ROW)
 
-    // Filter, envelopes, amplitude and valve
-    float filterCutoff = 0.0f; // Hz
-    KVModulatedSetting filterResonance, filterDrive, vcfEgAmount;
-    float vcfAttack = 0.0f, vcfDecay = 0.0f, vcaAttack = 0.0f, vcaDecay = 0.0f; // s
-    float vcaLpgBlend = 0.0f;
-    int lpgMaterial = 0;
-    float masterVolume = 0.0f;
-    KVModulatedSetting tubeGain;
-
-    // Clock and sequencer
-    bool manualPlay = false;
-    float manualTempo = 0.0f; // BPM
-    int seqPitchMod = 0;
-    int seq1Length = 8, seq2Length = 8, seq1Direction = 0, seq2Direction = 0;
+    // Settings with a rule of their own. The VCO levels are modulated; their rows keep
+    // the ids of the main outputs.
+    KVModulatedSetting vco1Level = modulatedSettingDefault (KVParam::vco1Main);
+    KVModulatedSetting vco2Level = modulatedSettingDefault (KVParam::vco2Main);
     std::array<float, 8> seq1Step{};       // the pitch row, -1..1
     std::array<int, 8> seq2StepVelocity{}; // the velocity row, 1..127
     std::array<int, 8> seqProbability{};   // percent
     std::array<int, 8> seqRatchet{};       // hits per step, 1..4
     std::array<bool, 8> seqSlide{};
-
-    // Patch bay, sample-and-hold sources, flam
     KVPatchCables patchCables;
     std::array<KVSampleHoldSettings, 2> sampleHold{};
-    bool flam = false;
-    float flamTime = 0.0f; // ms
-    float flamLevel = 0.0f;
 };
+
+#undef KV_ENGINE_SETTING_RENAMED_ROW
+#undef KV_ENGINE_SETTING_ROW
+#undef KV_ENGINE_SETTING_own
+#undef KV_ENGINE_SETTING_modulated
+#undef KV_ENGINE_SETTING_clamped
+#undef KV_ENGINE_SETTING_plain

@@ -65,7 +65,7 @@ void KVVoiceEngine::fireTrigger (double bpm, float level) noexcept
 
 void KVVoiceEngine::scheduleFlam (int extraTicks) noexcept
 {
-    if (!settings.flam)
+    if (!settings.trigFlam)
         return;
 
     KVPatchDestinationValues sums;
@@ -73,8 +73,8 @@ void KVVoiceEngine::scheduleFlam (int extraTicks) noexcept
     KVPatchRouting (settings.patchCables)
         .evaluate (sums, [&] (int source) { return patchSourceValue (sources, source); });
 
-    const int delay = flamDelaySamples (settings.flamTime, sums[KVPatchDestination::flamTime], hostSampleRate);
-    triggerQueue.enqueue (delay + extraTicks, flamHitLevel (settings.flamLevel));
+    const int delay = flamDelaySamples (settings.trigFlamTime, sums[KVPatchDestination::flamTime], hostSampleRate);
+    triggerQueue.enqueue (delay + extraTicks, flamHitLevel (settings.trigFlamLevel));
 }
 
 KVPatchSourceInputs KVVoiceEngine::patchSourceInputs() const noexcept

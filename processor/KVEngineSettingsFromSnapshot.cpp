@@ -17,6 +17,11 @@ int in (const std::atomic<int32_t>& member, KVParam row)
     return S::limitToRow (member.load(), row);
 }
 
+bool in (const std::atomic<bool>& member, KVParam)
+{
+    return member.load();
+}
+
 KVModulatedSetting modulated (const std::atomic<float>& member, KVParam row)
 {
     const auto& r = parameterRow (row);
@@ -42,42 +47,23 @@ std::array<Value, 8> family (const Atomic (&members)[8], KVParam row)
 KVEngineSettings engineSettingsFrom (const KVParameterSnapshot& s) noexcept
 {
     KVEngineSettings e;
-    e.vco1Wave = in (s.vco1Wave, P::vco1Wave);
-    e.vco2Wave = in (s.vco2Wave, P::vco2Wave);
-    e.vco1Tune = in (s.vco1Tune, P::vco1Tune);
-    e.vco2Tune = in (s.vco2Tune, P::vco2Tune);
+
+#define KV_COOK_plain(key, member, Name) e.key = in (s.member, P::key);
+#define KV_COOK_clamped(key, member, Name) KV_COOK_plain (key, member, Name)
+#define KV_COOK_modulated(key, member, Name) e.key = modulated (s.member, P::key);
+#define KV_COOK_own(key, member, Name)
+#define KV_COOK_ROW(member, Name, kind, row) KV_PARAMETER_BY_KIND (KV_COOK_, member, member, Name, kind)
+#define KV_COOK_RENAMED_ROW(key, member, Name, kind, row) KV_PARAMETER_BY_KIND (KV_COOK_, key, member, Name, kind)
+    KV_PARAMETER_TABLE (KV_COOK_ROW, KV_COOK_RENAMED_ROW)
+#undef KV_COOK_RENAMED_ROW
+#undef KV_COOK_ROW
+#undef KV_COOK_own
+#undef KV_COOK_modulated
+#undef KV_COOK_clamped
+#undef KV_COOK_plain
+
     e.vco1Level = modulated (s.vco1Main, P::vco1Main);
     e.vco2Level = modulated (s.vco2Main, P::vco2Main);
-    e.noiseLevel = modulated (s.vco1Sub2Level, P::noiseLevel);
-    e.vco1PitchEgAmount = in (s.vco1Sub1Level, P::vco1PitchEgAmount);
-    e.vco2PitchEgAmount = in (s.vco2Sub1Level, P::vco2PitchEgAmount);
-    e.vco1PitchEgDecay = in (s.vco1PitchEgDecay, P::vco1PitchEgDecay);
-    e.vco2PitchEgDecay = in (s.vco2PitchEgDecay, P::vco2PitchEgDecay);
-    e.fmAmount = in (s.vco2Sub2Level, P::fmAmount);
-    e.hardSync = in (s.vco2Sub2Div, P::hardSync);
-    e.scaleRoot = in (s.scaleRoot, P::scaleRoot);
-    e.quantizeMode = in (s.quantizeMode, P::quantizeMode);
-
-    e.filterCutoff = in (s.filterCutoff, P::filterCutoff);
-    e.filterResonance = modulated (s.filterResonance, P::filterResonance);
-    e.filterDrive = modulated (s.filterDrive, P::filterDrive);
-    e.vcfEgAmount = modulated (s.vcfEgAmount, P::vcfEgAmount);
-    e.vcfAttack = in (s.vcfAttack, P::vcfAttack);
-    e.vcfDecay = in (s.vcfDecay, P::vcfDecay);
-    e.vcaAttack = in (s.vcaAttack, P::vcaAttack);
-    e.vcaDecay = in (s.vcaDecay, P::vcaDecay);
-    e.vcaLpgBlend = in (s.vcaLpgBlend, P::vcaLpgBlend);
-    e.lpgMaterial = in (s.lpgMaterial, P::lpgMaterial);
-    e.masterVolume = in (s.masterVolume, P::masterVolume);
-    e.tubeGain = modulated (s.tubeGain, P::tubeGain);
-
-    e.manualPlay = s.manualPlay.load();
-    e.manualTempo = in (s.manualTempo, P::manualTempo);
-    e.seqPitchMod = in (s.seqPitchMod, P::seqPitchMod);
-    e.seq1Length = in (s.seq1Length, P::seq1Length);
-    e.seq2Length = in (s.seq2Length, P::seq2Length);
-    e.seq1Direction = in (s.seq1Direction, P::seq1Direction);
-    e.seq2Direction = in (s.seq2Direction, P::seq2Direction);
     e.seq1Step = family<float> (s.seq1Step, P::seq1Step);
     for (int i = 0; i < 8; ++i)
         e.seq2StepVelocity[(size_t)i] = s.getSeq2StepVelocity (i); // derived: 1..127
@@ -95,9 +81,5 @@ KVEngineSettings engineSettingsFrom (const KVParameterSnapshot& s) noexcept
 
     e.sampleHold[0] = {in (s.shRate, P::shRate), s.shSync.load(), in (s.shSlew, P::shSlew)};
     e.sampleHold[1] = {in (s.sh2Rate, P::sh2Rate), s.sh2Sync.load(), in (s.sh2Slew, P::sh2Slew)};
-
-    e.flam = s.trigFlam.load();
-    e.flamTime = in (s.trigFlamTime, P::trigFlamTime);
-    e.flamLevel = in (s.trigFlamLevel, P::trigFlamLevel);
     return e;
 }

@@ -131,6 +131,7 @@ void storeDawSync (S& s, int, double v)
 // The table's plain and clamped rows through their getters and setters; every other row by hand.
 #define KV_LINK_plain(key, member, Name) link<&S::get##Name, &S::set##Name> (P::key),
 #define KV_LINK_clamped(key, member, Name) KV_LINK_plain (key, member, Name)
+#define KV_LINK_modulated(key, member, Name) KV_LINK_plain (key, member, Name)
 #define KV_LINK_own(key, member, Name)
 #define KV_LINK_ROW(member, Name, kind, row) KV_PARAMETER_BY_KIND (KV_LINK_, member, member, Name, kind)
 #define KV_LINK_RENAMED_ROW(key, member, Name, kind, row) KV_PARAMETER_BY_KIND (KV_LINK_, key, member, Name, kind)
@@ -138,6 +139,7 @@ constexpr KVParameterLink listedLinks[] = {KV_PARAMETER_TABLE (KV_LINK_ROW, KV_L
 #undef KV_LINK_RENAMED_ROW
 #undef KV_LINK_ROW
 #undef KV_LINK_own
+#undef KV_LINK_modulated
 #undef KV_LINK_clamped
 #undef KV_LINK_plain
 

@@ -18,7 +18,7 @@ using KVRowValue =
 template<KVParam row>
 using KVRowAtomic = std::atomic<std::conditional_t<std::is_same_v<KVRowValue<row>, int>, int32_t, KVRowValue<row>>>;
 
-// A consumer of the table's plain and clamped lines defines its X_plain (key, member, Name),
-// X_clamped and X_own (the last one empty) and expands KV_PARAMETER_TABLE through this, so those
-// lines need nothing more than their row.
+// A consumer of the table's plain, clamped and modulated lines defines its X_plain (key, member,
+// Name), X_clamped, X_modulated and X_own (the last one empty) and expands KV_PARAMETER_TABLE
+// through this, so those lines need nothing more than their row.
 #define KV_PARAMETER_BY_KIND(prefix, key, member, Name, kind) prefix##kind (key, member, Name)

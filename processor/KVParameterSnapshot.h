@@ -19,6 +19,7 @@
     }
 #define KV_SNAPSHOT_plain(key, member, Name) KV_SNAPSHOT_MEMBER (key, member, Name, asStored)
 #define KV_SNAPSHOT_clamped(key, member, Name) KV_SNAPSHOT_MEMBER (key, member, Name, withinRow)
+#define KV_SNAPSHOT_modulated(key, member, Name) KV_SNAPSHOT_plain (key, member, Name)
 #define KV_SNAPSHOT_own(key, member, Name)
 #define KV_SNAPSHOT_ROW(member, Name, kind, row) KV_PARAMETER_BY_KIND (KV_SNAPSHOT_, member, member, Name, kind)
 #define KV_SNAPSHOT_RENAMED_ROW(key, member, Name, kind, row)                                                          \
@@ -202,6 +203,7 @@ private:
 #undef KV_SNAPSHOT_RENAMED_ROW
 #undef KV_SNAPSHOT_ROW
 #undef KV_SNAPSHOT_own
+#undef KV_SNAPSHOT_modulated
 #undef KV_SNAPSHOT_clamped
 #undef KV_SNAPSHOT_plain
 #undef KV_SNAPSHOT_MEMBER

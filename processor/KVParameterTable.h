@@ -69,16 +69,19 @@ constexpr const char* patchDestination[] = {
 } // namespace KVChoiceTexts
 
 // The parameter table: one line per parameter or numbered family, in row order, as
-// X (member, Name, snapshot, row). member is the row's KVParam and the name of its snapshot member
-// and state field; Name makes its getter and setter (getName, setName); snapshot says what the
-// snapshot makes of it: plain (a member read as stored with a clamping setter, its link and its
-// state field, all from this line), clamped (the same, the getter clamping too) or own (a family,
-// or a row with a rule of its own: written by hand); row is the id, display name, class, range and
+// X (member, Name, kind, row). member is the row's KVParam and the name of its snapshot member,
+// state field and engine setting; Name makes its getter and setter (getName, setName); kind says
+// what the rest of the code makes of it: plain (a snapshot member read as stored with a clamping
+// setter, its link, its state field and the engine's setting held to the row, all from this
+// line), clamped (the same, the getter clamping too), modulated (plain, but the engine's setting
+// also carries the row's range, to which it holds what modulation adds) or own (a family, or a
+// row with a rule of its own: written by hand); row is the id, display name, class, range and
 // default. A new single parameter without a rule of its own is one plain line here, placed last in
 // host order, pulled before DAW sync and set to its default by the init patch unless the orders
 // and the INIT list name it; its state block stays to be written (KVProcessorState.h).
-// XK (key, member, Name, snapshot, row) is a row whose id, snapshot member and getter keep the
-// name of an older meaning; key, the name of its KVParam and state field, says what it sets now.
+// XK (key, member, Name, kind, row) is a row whose id, snapshot member and getter keep the
+// name of an older meaning; key, the name of its KVParam, state field and engine setting, says
+// what it sets now.
 // clang-format off
 #define KV_PARAMETER_TABLE(X, XK) \
     X (vco1Wave, Vco1Wave, plain, choiceRow ("vco1_wave", "VCO1 Wave", choiceList (T::wave), 0)) \
@@ -87,7 +90,7 @@ constexpr const char* patchDestination[] = {
     X (vco1Sub1Div, Vco1Sub1Div, plain, intRow ("vco1_sub1_div", "VCO1 Legacy Pitch EG Decay", 1, 16, 2)) \
     XK (vco1PitchEgAmount, vco1Sub1Level, Vco1Sub1Level, plain, floatRow ("vco1_sub1_level", "VCO1 Pitch EG Amount", 0.0f, 1.0f, 0.01f, 0.72f)) \
     X (vco1Sub2Div, Vco1Sub2Div, plain, intRow ("vco1_sub2_div", "VCO1 SUB2 Division", 1, 16, 3)) \
-    XK (noiseLevel, vco1Sub2Level, Vco1Sub2Level, plain, floatRow ("vco1_sub2_level", "Noise Level", 0.0f, 1.0f, 0.01f, 0.0f)) \
+    XK (noiseLevel, vco1Sub2Level, Vco1Sub2Level, modulated, floatRow ("vco1_sub2_level", "Noise Level", 0.0f, 1.0f, 0.01f, 0.0f)) \
     X (vco2Wave, Vco2Wave, plain, choiceRow ("vco2_wave", "VCO2 Wave", choiceList (T::wave), 0)) \
     X (vco2Tune, Vco2Tune, plain, floatRow ("vco2_tune", "VCO2 Tune", -60.0f, 60.0f, 1.0f, 7.0f)) \
     X (vco2Main, Vco2Main, plain, floatRow ("vco2_main", "VCO2 Main Level", 0.0f, 1.0f, 0.01f, 0.44f)) \
@@ -98,9 +101,9 @@ constexpr const char* patchDestination[] = {
     X (scaleRoot, ScaleRoot, plain, choiceRow ("scale_root", "Scale Root", choiceList (T::scaleRoot), 0)) \
     X (quantizeMode, QuantizeMode, plain, choiceRow ("quantize_mode", "Scale", choiceList (T::quantizeMode), 0)) \
     X (filterCutoff, FilterCutoff, plain, floatRow ("filter_cutoff", "Filter Cutoff", 20.0f, 18000.0f, 1.0f, 7000.0f, 1000.0f)) \
-    X (filterResonance, FilterResonance, plain, floatRow ("filter_resonance", "Filter Resonance", 0.0f, 1.0f, 0.001f, 0.22f)) \
-    X (filterDrive, FilterDrive, plain, floatRow ("filter_drive", "Filter Drive", 0.5f, 4.0f, 0.01f, 1.55f)) \
-    X (vcfEgAmount, VcfEgAmount, plain, floatRow ("vcf_eg_amount", "VCF EG Amount", -1.0f, 1.0f, 0.01f, 0.35f)) \
+    X (filterResonance, FilterResonance, modulated, floatRow ("filter_resonance", "Filter Resonance", 0.0f, 1.0f, 0.001f, 0.22f)) \
+    X (filterDrive, FilterDrive, modulated, floatRow ("filter_drive", "Filter Drive", 0.5f, 4.0f, 0.01f, 1.55f)) \
+    X (vcfEgAmount, VcfEgAmount, modulated, floatRow ("vcf_eg_amount", "VCF EG Amount", -1.0f, 1.0f, 0.01f, 0.35f)) \
     X (vcfAttack, VcfAttack, plain, floatRow ("vcf_attack", "VCF Attack", 0.00005f, 5.0f, 0.0f, 0.0005f, 0.015f)) \
     X (vcfDecay, VcfDecay, plain, floatRow ("vcf_decay", "VCF Decay", 0.001f, 8.0f, 0.0f, 0.18f, 0.12f)) \
     X (vcaAttack, VcaAttack, plain, floatRow ("vca_attack", "VCA Attack", 0.00005f, 5.0f, 0.0f, 0.0005f, 0.015f)) \
@@ -130,7 +133,7 @@ constexpr const char* patchDestination[] = {
     X (seq2Direction, Seq2Direction, plain, choiceRow ("seq2_direction", "SEQ2 Direction", choiceList (T::direction), 0)) \
     X (warmth, Warmth, plain, floatRow ("warmth", "Warmth", 0.0f, 1.0f, 0.01f, 0.0f)) \
     X (warmthCharacter, WarmthCharacter, plain, choiceRow ("warmth_character", "Warmth Character", choiceList (T::warmthCharacter), 0)) \
-    X (tubeGain, TubeGain, plain, floatRow ("tube_gain", "12AX7 Tube Gain", 0.0f, 1.0f, 0.01f, 0.0f)) \
+    X (tubeGain, TubeGain, modulated, floatRow ("tube_gain", "12AX7 Tube Gain", 0.0f, 1.0f, 0.01f, 0.0f)) \
     X (seqNoteMin, SeqNoteMin, own, intRow ("seq_note_min", "SEQ Note Min", -60, 59, -12)) \
     X (seqNoteMax, SeqNoteMax, own, intRow ("seq_note_max", "SEQ Note Max", -59, 60, 12)) \
     X (vco1PitchEgDecay, Vco1PitchEgDecay, plain, floatRow ("vco1_pitch_eg_decay", "VCO1 Pitch EG Decay", 0.005f, 2.0f, 0.0f, 0.03f, 0.12f)) \
@@ -175,8 +178,8 @@ constexpr const char* patchDestination[] = {
 // clang-format off
 enum class KVParam
 {
-#define KV_PARAMETER_KEY(member, Name, snapshot, row) member,
-#define KV_PARAMETER_RENAMED_KEY(key, member, Name, snapshot, row) key,
+#define KV_PARAMETER_KEY(member, Name, kind, row) member,
+#define KV_PARAMETER_RENAMED_KEY(key, member, Name, kind, row) key,
     KV_PARAMETER_TABLE (KV_PARAMETER_KEY, KV_PARAMETER_RENAMED_KEY)
 #undef KV_PARAMETER_RENAMED_KEY
 #undef KV_PARAMETER_KEY
@@ -301,8 +304,8 @@ using P = KVParam;
 namespace T = KVChoiceTexts;
 
 inline constexpr KVParameterRow table[] = {
-#define KV_PARAMETER_ROW(member, Name, snapshot, row) keyed (P::member, row),
-#define KV_PARAMETER_RENAMED_ROW(key, member, Name, snapshot, row) keyed (P::key, row),
+#define KV_PARAMETER_ROW(member, Name, kind, row) keyed (P::member, row),
+#define KV_PARAMETER_RENAMED_ROW(key, member, Name, kind, row) keyed (P::key, row),
     KV_PARAMETER_TABLE (KV_PARAMETER_ROW, KV_PARAMETER_RENAMED_ROW)
 #undef KV_PARAMETER_RENAMED_ROW
 #undef KV_PARAMETER_ROW

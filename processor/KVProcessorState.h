@@ -12,6 +12,7 @@ class KVQuorbelAudioProcessor;
 #define KV_STATE_FIELD_plain(key, member, Name)                                                                        \
     KVRowValue<KVParam::key> key = parameterDefault<KVRowValue<KVParam::key>> (KVParam::key);
 #define KV_STATE_FIELD_clamped(key, member, Name) KV_STATE_FIELD_plain (key, member, Name)
+#define KV_STATE_FIELD_modulated(key, member, Name) KV_STATE_FIELD_plain (key, member, Name)
 #define KV_STATE_FIELD_own(key, member, Name)
 #define KV_STATE_FIELD_ROW(member, Name, kind, row) KV_PARAMETER_BY_KIND (KV_STATE_FIELD_, member, member, Name, kind)
 #define KV_STATE_FIELD_RENAMED_ROW(key, member, Name, kind, row)                                                       \
@@ -67,6 +68,7 @@ struct KVStateValues
 #undef KV_STATE_FIELD_RENAMED_ROW
 #undef KV_STATE_FIELD_ROW
 #undef KV_STATE_FIELD_own
+#undef KV_STATE_FIELD_modulated
 #undef KV_STATE_FIELD_clamped
 #undef KV_STATE_FIELD_plain
 

@@ -138,7 +138,7 @@ TEST (VoiceEngine, CookedSettingsKeepEveryValueInItsParametersRange)
     EXPECT_EQ (e.seq1Step[2], row (KVParam::seq1Step).defaultAt (2));
     EXPECT_EQ (e.patchCables.amount[4], 1.0f);
     EXPECT_EQ (e.patchCables.destination[6], numPatchDestinations);
-    EXPECT_EQ (e.flamTime, row (KVParam::trigFlamTime).minimum);
+    EXPECT_EQ (e.trigFlamTime, row (KVParam::trigFlamTime).minimum);
 
     // Modulation is held to the same ranges.
     EXPECT_EQ (e.filterDrive.minimum, row (KVParam::filterDrive).minimum);
