@@ -72,7 +72,7 @@ struct DamagedStates : ::testing::Test
         juce::Random random (17);
         e2e::randomise (*source, random);
         saved = hosting::PluginLoader::getComponentState (*source);
-        ASSERT_GT (saved.getSize(), 629 + wrapperTrailerBytes - 1);
+        ASSERT_GT (saved.getSize(), e2e::blobNameOffset + e2e::wrapperTrailerBytes);
         ASSERT_EQ (lengthField (saved), wrapperTrailerBytes - trailerOverhead);
     }
 

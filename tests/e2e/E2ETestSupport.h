@@ -5,6 +5,7 @@
 // to GoogleTest where they happen, so a test can stop with ASSERT_NE (plugin, nullptr).
 
 #include "processor/KVParameterTable.h"
+#include "processor/KVProcessorState.h"
 #include "tools/hosting/OfflineRenderer.h"
 #include "tools/hosting/ParameterAccess.h"
 #include "tools/hosting/PluginLoader.h"
@@ -43,8 +44,10 @@ bool setPlainValue (juce::AudioProcessor& plugin, const juce::String& id, const 
 
 // The wrapper's own bytes after the plug-in's in the state a host stores.
 constexpr size_t wrapperTrailerBytes = 60;
-// The plug-in's own parameters, counted from its table (plain data, no plug-in code).
+// The plug-in's own parameters, counted from its table, and where the preset name starts in
+// its blob, measured from the layout (plain data, no plug-in code).
 constexpr int numOrnexParameters = numParameters;
+constexpr size_t blobNameOffset = (size_t)KVProcessorState::fixedBytes;
 
 // The state a host stores without the wrapper's trailer: the plug-in's own blob.
 juce::MemoryBlock withoutTrailer (const juce::MemoryBlock& componentState);

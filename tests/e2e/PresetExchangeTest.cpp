@@ -52,7 +52,7 @@ protected:
 
     static juce::MemoryBlock fixedFields (const juce::MemoryBlock& blob)
     {
-        return {blob.getData(), juce::jmin (blob.getSize(), (size_t)628)};
+        return {blob.getData(), juce::jmin (blob.getSize(), e2e::blobNameOffset)};
     }
 
     // The offsets at which two blobs differ, for a failure message.
@@ -67,7 +67,8 @@ protected:
 
     static juce::String nameIn (const juce::MemoryBlock& blob)
     {
-        return juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 628, (int)blob.getSize() - 628 - 1);
+        return juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + e2e::blobNameOffset,
+                                       (int)(blob.getSize() - e2e::blobNameOffset) - 1);
     }
 
     void SetUp() override { ASSERT_TRUE (work().createDirectory()); }
@@ -90,7 +91,7 @@ TEST_F (PresetExchange, APresetSavedByOrnexLoadsBitIdenticallyAsTheHostedPlugins
         const auto name = "Kick " + juce::String (seed);
         ASSERT_TRUE (drive ({"save-as", sessionFile.getFullPathName(), name}));
         const auto preset = bytesOf (presetFolder().getChildFile (name + ".kvornexpreset"));
-        ASSERT_EQ (preset.getSize(), 628 + (size_t)name.length() + 1);
+        ASSERT_EQ (preset.getSize(), e2e::blobNameOffset + (size_t)name.length() + 1);
         EXPECT_EQ (fixedFields (preset), fixedFields (sessionState)) << "the session's sound, bit for bit";
         EXPECT_EQ (nameIn (preset), name);
 

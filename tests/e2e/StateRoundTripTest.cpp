@@ -13,6 +13,7 @@
 
 namespace
 {
+using e2e::blobNameOffset;
 using e2e::numOrnexParameters;
 using e2e::ornexParameters;
 using e2e::randomise;
@@ -114,16 +115,18 @@ TEST (StateRoundTrip, FreshInstanceStoresTheTablesFreshColumnBeforeTheWrappersTr
     ASSERT_NE (plugin, nullptr);
 
     const auto componentState = hosting::PluginLoader::getComponentState (*plugin);
-    ASSERT_EQ (componentState.getSize(), 629 + wrapperTrailerBytes);
+    ASSERT_EQ (componentState.getSize(), blobNameOffset + 1 + wrapperTrailerBytes);
     const auto blob = withoutTrailer (componentState);
     const auto layout = readLayout();
-    ASSERT_EQ (layout.size(), 190u);
+    ASSERT_FALSE (layout.empty());
+    ASSERT_EQ (layout.back().offset + (layout.back().type == "bool" ? 1u : 4u), blobNameOffset)
+        << "the transcribed fields end where the name starts";
     for (const auto& row : layout)
     {
         const auto expected = std::stod (row.fresh);
         EXPECT_NEAR (fieldOf (blob, row), expected, 2.0e-6 * std::max (1.0, std::abs (expected))) << row.field;
     }
-    EXPECT_EQ (static_cast<const char*> (blob.getData())[628], 0);
+    EXPECT_EQ (static_cast<const char*> (blob.getData())[blobNameOffset], 0);
 }
 
 TEST (StateRoundTrip, RandomSettingsSurviveTheHostsSaveAndRestore)
@@ -155,7 +158,7 @@ TEST (StateRoundTrip, RawBlobWithoutTheWrappersTrailerLoadsToo)
     randomise (*source, random);
 
     const auto componentState = hosting::PluginLoader::getComponentState (*source);
-    ASSERT_GT (componentState.getSize(), 629 + wrapperTrailerBytes - 1);
+    ASSERT_GT (componentState.getSize(), blobNameOffset + wrapperTrailerBytes);
     const auto raw = withoutTrailer (componentState);
 
     auto copy = e2e::loadOrnex();

@@ -7,6 +7,8 @@
 // With ORNEX_HOST_STATE_CORPUS set to a folder, the start-up also writes seeds there: a fresh
 // instance's host state, and every state-*.bin blob in that folder with the wrapper's trailer.
 
+#include "processor/KVProcessorState.h"
+
 #include <juce_core/juce_core.h>
 
 // The SDK's definitions are compiled once, with the wrapper.
@@ -162,7 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     h.load (data, size);
 
     const auto saved = h.save();
-    require (saved.getSize() >= 629 + trailerBytes, "a saved state is shorter than the blob and its trailer");
+    require (saved.getSize() >= (size_t)KVProcessorState::fixedBytes + 1 + trailerBytes,
+             "a saved state is shorter than the blob and its trailer");
     require (std::memcmp (static_cast<const char*> (saved.getData()) + saved.getSize() - 15, "JUCEPrivateData", 15) ==
                  0,
              "a saved state does not end with the wrapper's trailer");

@@ -2,6 +2,7 @@
 // message, list, selection and sound that must follow each one.
 
 #include "PresetTestSupport.h"
+#include "processor/KVProcessorState.h"
 #include "presets/KVFactoryPresets.h"
 #include "presets/KVUserPresetStore.h"
 #include "support/ParameterGestureRecorder.h"
@@ -359,7 +360,7 @@ TEST (PresetStore, PresetFileHoldsExactlyTheStateBlobWithTheNameItWasSavedUnder)
     juce::MemoryBlock state;
     processor.getStateInformation (state);
     EXPECT_EQ (bytesOf (home.presetFolder().getChildFile ("Kick.kvornexpreset")), state);
-    EXPECT_EQ (juce::String (static_cast<const char*> (state.getData()) + 628), "Kick");
+    EXPECT_EQ (juce::String (static_cast<const char*> (state.getData()) + KVProcessorState::fixedBytes), "Kick");
 
     // Loading names the sound after the file, whatever name the blob carries.
     ASSERT_TRUE (home.presetFolder()

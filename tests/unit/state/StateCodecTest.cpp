@@ -225,7 +225,7 @@ TEST (StateCodec, DataShorterThanTheFirstBlockIsNoState)
 {
     const auto blob = encoded (validFields (0));
     KVStateFields fields;
-    EXPECT_EQ (KVProcessorState::decode (nullptr, 629, fields), 0);
+    EXPECT_EQ (KVProcessorState::decode (nullptr, KVProcessorState::fixedBytes + 1, fields), 0);
     EXPECT_EQ (KVProcessorState::decode (blob.getData(), 0, fields), 0);
     EXPECT_EQ (KVProcessorState::decode (blob.getData(), -5, fields), 0);
     for (size_t size = 1; size < 52; ++size)

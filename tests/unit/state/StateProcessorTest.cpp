@@ -313,7 +313,7 @@ TEST (StateBlob, NullEmptyOrShortDataChangesNothing)
     const auto before = stateOf (processor);
     clearRequests (processor);
 
-    processor.setStateInformation (nullptr, 629);
+    processor.setStateInformation (nullptr, KVProcessorState::fixedBytes + 1);
     processor.setStateInformation (before.getData(), 0);
     processor.setStateInformation (before.getData(), -4);
     for (int size = 1; size < 52; ++size)
