@@ -1,9 +1,12 @@
-// The panel's one geometry, in design pixels of the 1760 x 1376 canvas: which controls
-// show, where each one sits, and the painted background, header, section panels,
-// titles, captions and dividers under them. Only the content transform depends on the
-// window size; every layout pass applies the same bounds.
+// The panel's geometry, in design pixels of the 1760 x 1376 canvas: which controls are
+// hidden, the gathering of every shown control's place (the header's here, each
+// section's from the section's own file), the layout pass that applies them, and the
+// painted background, header, section panels, titles, captions and dividers under them.
+// Only the content transform depends on the window size; every layout pass applies the
+// same bounds.
 
 #include "controls/KVPalette.h"
+#include "editor/KVEditorPlacements.h"
 #include "editor/KVQuorbelAudioProcessorEditor.h"
 
 #include <cmath>
@@ -11,16 +14,6 @@
 namespace
 {
 using Rect = juce::Rectangle<int>;
-
-constexpr int stepColumnSpacing = 126;
-constexpr int patchRowSpacing = 94;
-constexpr int sampleHold2Offset = 1204;
-
-// A voice knob under its caption: the caption is 7 px wider on each side.
-constexpr int knobWidth = 80, knobHeight = 94, knobCaptionWidth = 94, knobCaptionHeight = 18;
-
-// The boxes along the bottom of the voice panel.
-constexpr int boxCaptionY = 548, boxY = 568, boxCaptionHeight = 17, boxHeight = 27;
 
 const juce::Colour& backgroundColour = KVPalette::panelBlack;
 const juce::Colour scanLineColour = juce::Colour (0xff37393b).withAlpha (0.08f);
@@ -115,151 +108,19 @@ void drawSectionPanel (juce::Graphics& g, Rect panel)
 
 std::vector<KVQuorbelAudioProcessorEditor::Placement> KVQuorbelAudioProcessorEditor::designBounds()
 {
-    std::vector<Placement> placements{
-        // Header
-        {&makerLogo, {18, 13, 190, 40}},
-        {&productLogo, {664, 2, 432, 78}},
-        {&aboutButton, {1512, 33, 100, 25}},
-        {&userPresetBox, {230, 18, 180, 27}},
-        {&previousPresetButton, {414, 18, 26, 27}},
-        {&nextPresetButton, {442, 18, 26, 27}},
-        {&savePresetButton, {475, 18, 58, 27}},
-        {&saveAsPresetButton, {537, 18, 78, 27}},
-        {&deletePresetButton, {619, 18, 68, 27}},
+    KVEditorPlacements place;
 
-        // Global / clock / scale
-        {&dawSyncToggle, {34, 134, 112, 28}},
-        {&hostStatusLabel, {28, 166, 126, 20}},
-        {&playButton, {166, 134, 100, 30}},
-        {&tempoLabel, {282, 114, 86, 17}},
-        {&tempoKnob, {278, 126, 92, 90}},
-        {&rootLabel, {402, 124, 74, 17}},
-        {&rootBox, {402, 146, 74, 28}},
-        {&scaleLabel, {492, 124, 132, 17}},
-        {&scaleBox, {492, 146, 132, 28}},
-        {&pitchRouteLabel, {660, 124, 124, 17}},
-        {&pitchRouteBox, {660, 146, 124, 28}},
-        {&resetAllButton, {930, 146, 112, 28}},
-        {&volumeLabel, {1200, 112, 124, 17}},
-        {&volumeKnob, {1214, 126, 92, 96}},
+    // The header's logos and ABOUT, which the window itself sets up
+    place.add (makerLogo, {18, 13, 190, 40});
+    place.add (productLogo, {664, 2, 432, 78});
+    place.add (aboutButton, {1512, 33, 100, 25});
 
-        // Voice: the cells that do not follow the knob-under-caption rule
-        {&hardSyncLabel, {529, 420, 94, 18}},
-        {&hardSyncSwitch, {547, 442, 58, 86}},
-        {&tubeGlow, {1137, 302, 180, 96}},
-        {&vco1OctaveDownButton, {62, 568, 46, 26}},
-        {&vco1OctaveUpButton, {112, 568, 46, 26}},
-        {&vco2OctaveDownButton, {368, 568, 46, 26}},
-        {&vco2OctaveUpButton, {418, 568, 46, 26}},
-
-        // Sequencer
-        {&seq1DirectionLabel, {348, 628, 116, 17}},
-        {&seq1DirectionBox, {348, 648, 116, 27}},
-        {&seq1LengthLabel, {480, 628, 72, 17}},
-        {&seq1LengthBox, {480, 648, 72, 27}},
-        {&pitchRangeLabel, {1118, 674, 116, 18}},
-        {&pitchRangeSlider, {1130, 700, 32, 108}},
-        {&randomPitchButton, {1180, 750, 82, 31}},
-        {&velocityRangeLabel, {1112, 842, 122, 18}},
-        {&velocityRangeSlider, {1130, 868, 32, 104}},
-        {&randomVelocityButton, {1180, 918, 82, 31}},
-        {&probabilityLabel, {24, 998, 106, 18}},
-        {&ratchetLabel, {24, 1094, 106, 18}},
-        {&slideLabel, {24, 1140, 106, 18}},
-
-        // Flam block of the patch bay panel
-        {&flamButton, {1406, 974, 96, 36}},
-        {&flamTimeLabel, {1548, 950, 92, 18}},
-        {&flamTimeKnob, {1548, 966, 92, 92}},
-
-        {&sampleHoldScope, {650, 1256, 460, 82}},
-    };
-
-    const auto add = [&placements] (juce::Component& component, Rect bounds)
-    { placements.emplace_back (&component, bounds); };
-
-    const auto addKnobCell = [&add] (juce::Label& label, juce::Slider& knob, int x, int y)
-    {
-        add (label, {x - 7, y - knobCaptionHeight, knobCaptionWidth, knobCaptionHeight});
-        add (knob, {x, y, knobWidth, knobHeight});
-    };
-
-    const auto addBoxCell = [&add] (juce::Label& label, juce::ComboBox& box, int x, int width)
-    {
-        add (label, {x, boxCaptionY, width, boxCaptionHeight});
-        add (box, {x, boxY, width, boxHeight});
-    };
-
-    addKnobCell (vco1EgDecayLabel, vco1EgDecayKnob, 76, 308);
-    addKnobCell (vco1TuneLabel, vco1TuneKnob, 76, 438);
-    addKnobCell (vco1EgAmountLabel, vco1EgAmountKnob, 180, 308);
-    addKnobCell (vco1LevelLabel, vco1LevelKnob, 180, 438);
-    addKnobCell (fmAmountLabel, fmAmountKnob, 330, 308);
-    addKnobCell (vco2TuneLabel, vco2TuneKnob, 330, 438);
-    addKnobCell (vco2EgAmountLabel, vco2EgAmountKnob, 433, 308);
-    addKnobCell (vco2LevelLabel, vco2LevelKnob, 433, 438);
-    addKnobCell (vco2EgDecayLabel, vco2EgDecayKnob, 536, 308);
-    addKnobCell (noiseLevelLabel, noiseLevelKnob, 647, 373);
-    addKnobCell (cutoffLabel, cutoffKnob, 770, 308);
-    addKnobCell (vcfEgAmountLabel, vcfEgAmountKnob, 770, 438);
-    addKnobCell (resonanceLabel, resonanceKnob, 888, 308);
-    addKnobCell (vcfDecayLabel, vcfDecayKnob, 888, 438);
-    addKnobCell (vcaDecayLabel, vcaDecayKnob, 1014, 438);
-    addKnobCell (driveLabel, driveKnob, 1134, 438);
-    addKnobCell (tubeGainLabel, tubeGainKnob, 1240, 438);
-
-    // The blend's caption is set larger than the others and gets a wider cell.
-    add (vcaLpgBlendLabel, {992, 288, 124, 22});
-    add (vcaLpgBlendKnob, {1014, 308, knobWidth, knobHeight});
-
-    addBoxCell (vco1WaveLabel, vco1WaveBox, 168, 126);
-    addBoxCell (vco2WaveLabel, vco2WaveBox, 474, 126);
-    addBoxCell (lpgMaterialLabel, lpgMaterialBox, 998, 112);
-
-    for (int i = 0; i < 8; ++i)
-    {
-        const auto step = (size_t)i;
-        const auto c = stepColumnSpacing * i;
-        add (pitchStepLabels[step], {139 + c, 680, 44, 18});
-        add (pitchStepKnobs[step], {120 + c, 700, 82, 102});
-        add (seq1StepLeds[step], {154 + c, 802, 14, 14});
-        add (velocityStepLabels[step], {139 + c, 848, 44, 18});
-        add (velocityStepKnobs[step], {120 + c, 868, 82, 102});
-        add (stepProbabilityKnobs[step], {127 + c, 978, 68, 92});
-        add (stepRatchetBoxes[step], {130 + c, 1094, 62, 27});
-        add (stepSlideButtons[step], {130 + c, 1136, 62, 26});
-    }
-
-    for (int k = 0; k < 8; ++k)
-    {
-        const auto cable = (size_t)k;
-        const auto r = patchRowSpacing * k;
-        add (patchLabels[cable], {1363, 143 + r, 30, 24});
-        add (patchSourceBoxes[cable], {1396, 140 + r, 145, 28});
-        add (patchDestinationBoxes[cable], {1546, 140 + r, 184, 28});
-        add (patchAmountKnobs[cable], {1396, 178 + r, 334, 32});
-    }
-
-    struct SampleHoldCell
-    {
-        juce::Component& control;
-        Rect sampleHold1Bounds;
-    };
-    const SampleHoldCell sampleHold1[] = {
-        {sh1RateLabel, {122, 1236, 82, 17}},     {sh1RateKnob, {116, 1250, 92, 92}},
-        {sh1SyncButton, {238, 1264, 82, 28}},    {sh1LoopButton, {232, 1302, 50, 28}},
-        {sh1LoopLengthBox, {286, 1302, 40, 28}}, {sh1SlewLabel, {354, 1236, 82, 17}},
-        {sh1SlewKnob, {348, 1250, 92, 92}},      {sh1Led, {488, 1242, 14, 14}},
-    };
-    juce::Component* const sampleHold2[] = {&sh2RateLabel,     &sh2RateKnob,  &sh2SyncButton, &sh2LoopButton,
-                                            &sh2LoopLengthBox, &sh2SlewLabel, &sh2SlewKnob,   &sh2Led};
-    for (size_t i = 0; i < std::size (sampleHold1); ++i)
-    {
-        add (sampleHold1[i].control, sampleHold1[i].sampleHold1Bounds);
-        add (*sampleHold2[i], sampleHold1[i].sampleHold1Bounds.translated (sampleHold2Offset, 0));
-    }
-
-    return placements;
+    placePresetRow (place);
+    placeVoiceSection (place);
+    placeClockAndSequencerSection (place);
+    placeTriggerAndSampleHoldSection (place);
+    placeRhythmAndPatchBaySection (place);
+    return std::move (place.placements);
 }
 
 std::vector<juce::Component*> KVQuorbelAudioProcessorEditor::hiddenControls()
@@ -416,5 +277,5 @@ void KVQuorbelAudioProcessorEditor::paintPanel (juce::Graphics& g)
 
     g.setColour (juce::Colour (0xff505356).withAlpha (0.2f));
     for (int i = 1; i < 8; ++i)
-        g.fillRect (1364, 140 + patchRowSpacing * i, 364, 1);
+        g.fillRect (1364, 140 + KVEditorPlacements::patchRowSpacing * i, 364, 1);
 }

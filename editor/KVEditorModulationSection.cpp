@@ -1,14 +1,18 @@
 // The trigger effects (FLAM, and REPEAT, BURST and ECHO, which are built but never
 // shown), the two sample-and-hold sources with their LEDs and the scope, the eight
-// rhythm generators (built and hidden) and the eight patch cables. Each control is
-// built with its set-up and its value from the processor, without notification, and
-// sends its edits through KVParameterBinding.
+// rhythm generators (built and hidden) and the eight patch cables, and where the shown
+// ones sit on the panel. Each control is built with its set-up, then bound where it is
+// set up: its value from the processor, without notification, and its edits sent
+// through KVParameterBinding. Captions are named where they are set up.
 
+#include "editor/KVEditorBindings.h"
 #include "editor/KVEditorControlSetup.h"
+#include "editor/KVEditorPlacements.h"
 #include "editor/KVModulationTexts.h"
 #include "editor/KVParameterBinding.h"
 #include "editor/KVQuorbelAudioProcessorEditor.h"
 
+using namespace KVEditorBindings;
 using namespace KVEditorControlSetup;
 using namespace KVModulationTexts;
 using KVParameterBinding::onOff;
@@ -16,7 +20,10 @@ using KVParameterBinding::storeAndSet;
 
 namespace
 {
+using P = KVParam;
 using Snapshot = KVParameterSnapshot;
+
+constexpr int sampleHold2Offset = 1204;
 
 void styleTriggerButton (juce::TextButton& button, bool clickingToggles)
 {
@@ -50,7 +57,7 @@ void KVQuorbelAudioProcessorEditor::buildTriggerAndSampleHoldSection()
     auto& processor = audioProcessor;
     const auto& snapshot = processor.getSnapshot();
 
-    // Trigger effects
+    // Trigger effects; REPEAT is on only while held, so it binds by hand.
     styleTriggerButton (repeatButton, false);
     repeatButton.setTooltip ("Hold for tempo-synced performance repeat");
     keepOffPanel (repeatButton);
@@ -65,66 +72,66 @@ void KVQuorbelAudioProcessorEditor::buildTriggerAndSampleHoldSection()
             KVQuorbelAudioProcessor::parameterId ({KVParam::trigRepeat}), onOff (down));
     };
 
-    bindControl (repeatRateBox);
+    KV_BIND (repeatRateBox, {P::trigRepeatRate});
     keepOffPanel (repeatRateBox);
 
     styleTriggerButton (burstButton, true);
     keepOffPanel (burstButton);
-    bindControl (burstButton);
+    KV_BIND (burstButton, {P::trigBurst}, through (burstSwitch));
 
     setupRotaryKnob (burstCountKnob, 64, 17);
     applyKnobStyle (*this, burstCountKnob);
-    bindControl (burstCountKnob);
+    KV_BIND (burstCountKnob, {P::trigBurstCount}, returnsToInit());
     keepOffPanel (burstCountKnob);
 
-    bindControl (burstRateBox);
+    KV_BIND (burstRateBox, {P::trigBurstRate});
     keepOffPanel (burstRateBox);
 
     styleTriggerButton (flamButton, true);
     addAndMakeVisible (flamButton);
-    bindControl (flamButton);
+    KV_BIND (flamButton, {P::trigFlam});
 
     setupRotaryKnob (flamTimeKnob, 70, 17);
     flamTimeKnob.setNumDecimalPlacesToDisplay (1);
     flamTimeKnob.setTextValueSuffix (" ms");
     applyKnobStyle (*this, flamTimeKnob);
-    bindControl (flamTimeKnob);
+    KV_BIND (flamTimeKnob, {P::trigFlamTime}, returnsToInit (Refresh::unlessPressed));
     addAndMakeVisible (flamTimeKnob);
-    setupSectionLabel (*this, flamTimeLabel, "TIME");
+    KV_LABEL (flamTimeLabel, "TIME");
 
     setupRotaryKnob (flamLevelKnob, 64, 17);
     showAsPercent (flamLevelKnob);
     applyKnobStyle (*this, flamLevelKnob);
-    bindControl (flamLevelKnob);
+    KV_BIND (flamLevelKnob, {P::trigFlamLevel}, returnsToInit (Refresh::unlessPressed));
     addAndMakeVisible (flamLevelKnob);
-    setupSectionLabel (*this, flamLevelLabel, "LEVEL");
+    KV_LABEL (flamLevelLabel, "LEVEL");
 
     styleTriggerButton (echoButton, true);
     keepOffPanel (echoButton);
-    bindControl (echoButton);
+    KV_BIND (echoButton, {P::trigEcho}, through (echoSwitch));
 
-    bindControl (echoTimeBox);
+    KV_BIND (echoTimeBox, {P::trigEchoTime});
     keepOffPanel (echoTimeBox);
 
     setupRotaryKnob (echoFeedbackKnob, 66, 17);
     showAsPercent (echoFeedbackKnob);
     applyKnobStyle (*this, echoFeedbackKnob);
-    bindControl (echoFeedbackKnob);
+    KV_BIND (echoFeedbackKnob, {P::trigEchoFeedback}, returnsToInit());
     keepOffPanel (echoFeedbackKnob);
 
     for (auto* label : {&repeatRateLabel, &burstCountLabel, &burstRateLabel, &echoTimeLabel, &echoFeedbackLabel})
         keepOffPanel (*label);
 
-    // Sample-and-hold sources
+    // Sample-and-hold sources, set up alike; each binds its own after them.
     struct SampleHoldControls
     {
         juce::Slider& rate;
-        juce::Label& rateLabel;
+        KVNamedLabel rateLabel;
         juce::TextButton& sync;
         juce::TextButton& loop;
         KVSingleClickComboBox& loopLength;
         juce::Slider& slew;
-        juce::Label& slewLabel;
+        KVNamedLabel slewLabel;
         KVStatusLed& led;
         int textBoxWidth;
         const char* loopLengthTooltip;
@@ -132,10 +139,10 @@ void KVQuorbelAudioProcessorEditor::buildTriggerAndSampleHoldSection()
     };
 
     const SampleHoldControls sources[] = {
-        {sh1RateKnob, sh1RateLabel, sh1SyncButton, sh1LoopButton, sh1LoopLengthBox, sh1SlewKnob, sh1SlewLabel, sh1Led,
-         78, "S&H loop length: 8 / 4 / 3 / 2 values", &Snapshot::getShSync},
-        {sh2RateKnob, sh2RateLabel, sh2SyncButton, sh2LoopButton, sh2LoopLengthBox, sh2SlewKnob, sh2SlewLabel, sh2Led,
-         70, "S&H 2 loop length: 8 / 4 / 3 / 2 values", &Snapshot::getSh2Sync},
+        {sh1RateKnob, KV_NAMED_LABEL (sh1RateLabel), sh1SyncButton, sh1LoopButton, sh1LoopLengthBox, sh1SlewKnob,
+         KV_NAMED_LABEL (sh1SlewLabel), sh1Led, 78, "S&H loop length: 8 / 4 / 3 / 2 values", &Snapshot::getShSync},
+        {sh2RateKnob, KV_NAMED_LABEL (sh2RateLabel), sh2SyncButton, sh2LoopButton, sh2LoopLengthBox, sh2SlewKnob,
+         KV_NAMED_LABEL (sh2SlewLabel), sh2Led, 70, "S&H 2 loop length: 8 / 4 / 3 / 2 values", &Snapshot::getSh2Sync},
     };
 
     for (const auto& source : sources)
@@ -149,15 +156,50 @@ void KVQuorbelAudioProcessorEditor::buildTriggerAndSampleHoldSection()
         { return sampleHoldRateText (value, (processor.getSnapshot().*getSync)()); };
         applyKnobStyle (*this, source.rate);
         source.rate.setMouseDragSensitivity (320);
-        bindControl (source.rate);
         addAndMakeVisible (source.rate);
         setupSectionLabel (*this, source.rateLabel, "RATE");
 
         source.sync.setButtonText (synced ? "SYNC" : "FREE");
         source.sync.setClickingTogglesState (true);
         styleTextButton (source.sync);
-        bindControl (source.sync);
         addAndMakeVisible (source.sync);
+
+        source.loop.setClickingTogglesState (true);
+        styleTextButton (source.loop);
+        addAndMakeVisible (source.loop);
+
+        source.loopLength.setTooltip (source.loopLengthTooltip);
+        source.loopLength.setLookAndFeel (&compactComboLookAndFeel);
+        addAndMakeVisible (source.loopLength);
+
+        setupRotaryKnob (source.slew, source.textBoxWidth, 17);
+        showAsPercent (source.slew);
+        applyKnobStyle (*this, source.slew);
+        source.slew.setMouseDragSensitivity (320);
+        addAndMakeVisible (source.slew);
+        setupSectionLabel (*this, source.slewLabel, "SLEW");
+
+        addAndMakeVisible (source.led);
+    }
+
+    // LOOP: the setter's exchange raises the capture request on off to on only, so a loop
+    // captures once; the pull that follows sees the switch already on. The loop-length box
+    // always shows the processor's value: the choice index goes to the host, the steps it
+    // stands for into the snapshot, and the setter's exchange restarts the loop only when
+    // the step count changes.
+    KV_BIND (sh1RateKnob, {P::shRate}, returnsToInit (Refresh::unlessPressed));
+    KV_BIND (sh1SyncButton, {P::shSync});
+    KV_BIND (sh1LoopButton, {P::shLoop});
+    KV_BIND (sh1LoopLengthBox, {P::shLoopLength}, refreshed (Refresh::direct));
+    KV_BIND (sh1SlewKnob, {P::shSlew}, returnsToInit (Refresh::unlessPressed));
+    KV_BIND (sh2RateKnob, {P::sh2Rate}, returnsToInit (Refresh::unlessPressed));
+    KV_BIND (sh2SyncButton, {P::sh2Sync});
+    KV_BIND (sh2LoopButton, {P::sh2Loop});
+    KV_BIND (sh2LoopLengthBox, {P::sh2LoopLength}, refreshed (Refresh::direct));
+    KV_BIND (sh2SlewKnob, {P::sh2Slew}, returnsToInit (Refresh::unlessPressed));
+
+    // After the binding, whose edit the sync switch wraps.
+    for (const auto& source : sources)
         source.sync.onClick = [&sync = source.sync, &rate = source.rate, edit = source.sync.onClick]
         {
             sync.setButtonText (sync.getToggleState() ? "SYNC" : "FREE");
@@ -166,32 +208,36 @@ void KVQuorbelAudioProcessorEditor::buildTriggerAndSampleHoldSection()
             rate.updateText();
         };
 
-        source.loop.setClickingTogglesState (true);
-        styleTextButton (source.loop);
-        // The setter's exchange raises the capture request on off to on only, so a loop
-        // captures once; the pull that follows sees the switch already on.
-        bindControl (source.loop);
-        addAndMakeVisible (source.loop);
-
-        source.loopLength.setTooltip (source.loopLengthTooltip);
-        source.loopLength.setLookAndFeel (&compactComboLookAndFeel);
-        // The choice index goes to the host, the steps it stands for into the snapshot; the
-        // setter's exchange restarts the loop only when the step count changes.
-        bindControl (source.loopLength);
-        addAndMakeVisible (source.loopLength);
-
-        setupRotaryKnob (source.slew, source.textBoxWidth, 17);
-        showAsPercent (source.slew);
-        applyKnobStyle (*this, source.slew);
-        source.slew.setMouseDragSensitivity (320);
-        bindControl (source.slew);
-        addAndMakeVisible (source.slew);
-        setupSectionLabel (*this, source.slewLabel, "SLEW");
-
-        addAndMakeVisible (source.led);
-    }
-
     addAndMakeVisible (sampleHoldScope);
+}
+
+void KVQuorbelAudioProcessorEditor::placeTriggerAndSampleHoldSection (KVEditorPlacements& place)
+{
+    // Flam block of the patch bay panel
+    place.add (flamButton, {1406, 974, 96, 36});
+    place.add (flamTimeLabel, {1548, 950, 92, 18});
+    place.add (flamTimeKnob, {1548, 966, 92, 92});
+
+    place.add (sampleHoldScope, {650, 1256, 460, 82});
+
+    struct SampleHoldCell
+    {
+        juce::Component& control;
+        KVEditorPlacements::Rect sampleHold1Bounds;
+    };
+    const SampleHoldCell sampleHold1[] = {
+        {sh1RateLabel, {122, 1236, 82, 17}},     {sh1RateKnob, {116, 1250, 92, 92}},
+        {sh1SyncButton, {238, 1264, 82, 28}},    {sh1LoopButton, {232, 1302, 50, 28}},
+        {sh1LoopLengthBox, {286, 1302, 40, 28}}, {sh1SlewLabel, {354, 1236, 82, 17}},
+        {sh1SlewKnob, {348, 1250, 92, 92}},      {sh1Led, {488, 1242, 14, 14}},
+    };
+    juce::Component* const sampleHold2[] = {&sh2RateLabel,     &sh2RateKnob,  &sh2SyncButton, &sh2LoopButton,
+                                            &sh2LoopLengthBox, &sh2SlewLabel, &sh2SlewKnob,   &sh2Led};
+    for (size_t i = 0; i < std::size (sampleHold1); ++i)
+    {
+        place.add (sampleHold1[i].control, sampleHold1[i].sampleHold1Bounds);
+        place.add (*sampleHold2[i], sampleHold1[i].sampleHold1Bounds.translated (sampleHold2Offset, 0));
+    }
 }
 
 void KVQuorbelAudioProcessorEditor::buildRhythmAndPatchBaySection()
@@ -200,36 +246,35 @@ void KVQuorbelAudioProcessorEditor::buildRhythmAndPatchBaySection()
     {
         auto& division = rhythmDivisionKnobs[i];
         setupDivisionKnob (*this, division);
-        bindControl (division);
-        setupSectionLabel (*this, rhythmLabels[i], "RHYTHM " + juce::String ((int)i + 1));
+        KV_ROW_LABEL (rhythmLabels, i, "RHYTHM " + juce::String ((int)i + 1));
         addAndMakeVisible (rhythmLeds[i]);
 
         rhythmToSeq1Buttons[i].setButtonText ("SEQ 1");
-        bindControl (rhythmToSeq1Buttons[i]);
         addAndMakeVisible (rhythmToSeq1Buttons[i]);
 
         rhythmToSeq2Buttons[i].setButtonText ("SEQ 2");
-        bindControl (rhythmToSeq2Buttons[i]);
         addAndMakeVisible (rhythmToSeq2Buttons[i]);
     }
 
-    setupSectionLabel (*this, patchBayCaption, "8 VIRTUAL PATCH CABLES   |   SOURCE -> DESTINATION   |   AMOUNT");
+    KV_BIND_ROW (rhythmDivisionKnobs, P::rhythmDivision);
+    KV_BIND_ROW (rhythmToSeq1Buttons, P::rhythmToSeq1);
+    KV_BIND_ROW (rhythmToSeq2Buttons, P::rhythmToSeq2);
+
+    KV_LABEL (patchBayCaption, "8 VIRTUAL PATCH CABLES   |   SOURCE -> DESTINATION   |   AMOUNT");
 
     const auto destinationItems = patchDestinationItems();
 
     for (size_t i = 0; i < 8; ++i)
     {
-        setupSectionLabel (*this, patchLabels[i], "P" + juce::String ((int)i + 1));
+        KV_ROW_LABEL (patchLabels, i, "P" + juce::String ((int)i + 1));
 
         // The box sends id - 1; the store keeps the held-off entries as off.
         auto& source = patchSourceBoxes[i];
         addPatchItems (source, patchSourceItems, "Patch source");
-        bindControl (source);
         addAndMakeVisible (source);
 
         auto& destination = patchDestinationBoxes[i];
         addPatchItems (destination, destinationItems, "Patch destination");
-        bindControl (destination);
         addAndMakeVisible (destination);
 
         auto& amount = patchAmountKnobs[i];
@@ -242,7 +287,24 @@ void KVQuorbelAudioProcessorEditor::buildRhythmAndPatchBaySection()
         amount.setColour (juce::Slider::textBoxHighlightColourId, KVPalette::accent.withAlpha (0.45f));
         amount.setTooltip ("Bipolar patch depth. Negative values invert the modulation. Audio sources can be used "
                            "for audio-rate modulation.");
-        bindControl (amount);
         addAndMakeVisible (amount);
+    }
+
+    KV_BIND_ROW (patchSourceBoxes, P::patchSource);
+    KV_BIND_ROW (patchDestinationBoxes, P::patchDestination);
+    KV_BIND_ROW (patchAmountKnobs, P::patchAmount, returnsToInit());
+}
+
+void KVQuorbelAudioProcessorEditor::placeRhythmAndPatchBaySection (KVEditorPlacements& place)
+{
+    // The rhythm generators stay hidden; the patch cables fill the panel.
+    for (int k = 0; k < 8; ++k)
+    {
+        const auto cable = (size_t)k;
+        const auto r = KVEditorPlacements::patchRowSpacing * k;
+        place.add (patchLabels[cable], {1363, 143 + r, 30, 24});
+        place.add (patchSourceBoxes[cable], {1396, 140 + r, 145, 28});
+        place.add (patchDestinationBoxes[cable], {1546, 140 + r, 184, 28});
+        place.add (patchAmountKnobs[cable], {1396, 178 + r, 334, 32});
     }
 }

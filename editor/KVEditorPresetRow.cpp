@@ -1,11 +1,12 @@
-// The preset row at the top of the window: the user preset box, "<" and ">", SAVE,
-// SAVE AS and DELETE, and the factory preset box, which is built and bound but never
-// shown. The user preset store does the work (list, load, save, delete, messages); the
-// row forwards each action to it and mirrors its list, selection and enabled states.
-// The two dialogs are asynchronous: their callbacks reach the editor only through a safe
-// pointer, so a dialog that outlives the editor does nothing.
+// The preset row at the top of the window and where it sits: the user preset box, "<"
+// and ">", SAVE, SAVE AS and DELETE, and the factory preset box, which is built and bound
+// but never shown. The user preset store does the work (list, load, save, delete,
+// messages); the row forwards each action to it and mirrors its list, selection and
+// enabled states. The two dialogs are asynchronous: their callbacks reach the editor only
+// through a safe pointer, so a dialog that outlives the editor does nothing.
 
 #include "editor/KVDialogTheme.h"
+#include "editor/KVEditorPlacements.h"
 #include "editor/KVQuorbelAudioProcessorEditor.h"
 #include "presets/KVFactoryPresets.h"
 
@@ -57,6 +58,16 @@ void KVQuorbelAudioProcessorEditor::buildPresetRow()
     // The store listed the folder when it was built, so the preset the processor reports
     // is selected as the window opens.
     refreshUserPresetList();
+}
+
+void KVQuorbelAudioProcessorEditor::placePresetRow (KVEditorPlacements& place)
+{
+    place.add (userPresetBox, {230, 18, 180, 27});
+    place.add (previousPresetButton, {414, 18, 26, 27});
+    place.add (nextPresetButton, {442, 18, 26, 27});
+    place.add (savePresetButton, {475, 18, 58, 27});
+    place.add (saveAsPresetButton, {537, 18, 78, 27});
+    place.add (deletePresetButton, {619, 18, 68, 27});
 }
 
 //======================================================================================

@@ -1,10 +1,13 @@
 // The clock block (DAW sync, host status, play, reset, tempo) and the sequencer block
 // (octave range, pitch route, pitch and velocity ranges with their randomizers, the
-// assign switches, length and direction, and the eight step columns). Each control is
-// built with its set-up and its value from the processor, without notification, then
-// given its handler: store into the snapshot, then set the parameter by id.
+// assign switches, length and direction, and the eight step columns), and where each
+// sits on the panel. Each control is built with its set-up, then bound where it is set
+// up: its value from the processor, without notification, then its handler: store into
+// the snapshot, then set the parameter by id. Captions are named where they are set up.
 
+#include "editor/KVEditorBindings.h"
 #include "editor/KVEditorControlSetup.h"
+#include "editor/KVEditorPlacements.h"
 #include "editor/KVParameterBinding.h"
 #include "editor/KVQuorbelAudioProcessorEditor.h"
 #include "editor/KVSequencerTexts.h"
@@ -16,11 +19,16 @@
 #include <optional>
 #include <utility>
 
+using namespace KVEditorBindings;
 using namespace KVEditorControlSetup;
 using KVParameterBinding::storeAndSet;
 
 namespace
 {
+using P = KVParam;
+
+constexpr int stepColumnSpacing = 126;
+
 // A range slider spans its pair's rows: the lowest minimum to the highest maximum.
 void setupRangeSlider (juce::Slider& slider, KVParam lowest, KVParam highest)
 {
@@ -120,14 +128,14 @@ void KVQuorbelAudioProcessorEditor::buildClockAndSequencerSection()
     auto& processor = audioProcessor;
     const auto& snapshot = processor.getSnapshot();
 
-    // Clock
-    bindControl (dawSyncToggle);
+    // Clock; PLAY and TEMPO show the host's transport under DAW sync, so the refresh sets them.
+    KV_BIND (dawSyncToggle, {P::dawSync}, through (dawSyncSwitch));
     addAndMakeVisible (dawSyncToggle);
 
-    setupSectionLabel (*this, hostStatusLabel, "HOST: --");
+    KV_LABEL (hostStatusLabel, "HOST: --");
 
     playButton.setClickingTogglesState (true);
-    bindControl (playButton);
+    KV_BIND (playButton, {P::manualPlay}, refreshed (Refresh::byHand));
     addAndMakeVisible (playButton);
 
     resetAllButton.setTooltip (
@@ -166,20 +174,20 @@ void KVQuorbelAudioProcessorEditor::buildClockAndSequencerSection()
         tempoKnob.setColour (colourId, juce::Colours::transparentBlack);
     tempoKnob.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffd3d3d3));
     tempoKnob.setTextValueSuffix (" BPM");
-    bindControl (tempoKnob);
+    KV_BIND (tempoKnob, {P::manualTempo}, returnsToInit (Refresh::byHand));
     addAndMakeVisible (tempoKnob);
-    setupSectionLabel (*this, tempoLabel, "TEMPO");
+    KV_LABEL (tempoLabel, "TEMPO");
 
     // Sequencer settings
-    bindControl (seqOctaveBox);
+    KV_BIND (seqOctaveBox, {P::seqOctaveRange});
     addAndMakeVisible (seqOctaveBox);
-    setupSectionLabel (*this, seqOctaveLabel, "SEQ OCT");
+    KV_LABEL (seqOctaveLabel, "SEQ OCT");
 
     pitchRouteBox.setTooltip ("Pitch sequence routing: VCO1&2 / OFF / VCO2");
     // The oscillators take the new route up on the audio thread, at the next block's step re-selection.
-    bindControl (pitchRouteBox);
+    KV_BIND (pitchRouteBox, {P::seqPitchMod});
     addAndMakeVisible (pitchRouteBox);
-    setupSectionLabel (*this, pitchRouteLabel, "PITCH ROUTE");
+    KV_LABEL (pitchRouteLabel, "PITCH ROUTE");
 
     setupRangeSlider (pitchRangeSlider, KVParam::seqNoteMin, KVParam::seqNoteMax);
     showRange (pitchRangeSlider, snapshot.getSeqNoteMin(), snapshot.getSeqNoteMax());
@@ -187,8 +195,8 @@ void KVQuorbelAudioProcessorEditor::buildClockAndSequencerSection()
                                                                       KVSequencerTexts::pitchRangeText,
                                                                       KVParam::seqNoteMin, KVParam::seqNoteMax));
     addAndMakeVisible (pitchRangeSlider);
-    setupSectionLabel (*this, pitchRangeLabel, "PITCH RANGE");
-    setupSectionLabel (*this, pitchRangeValueLabel, "-12 ... +12 st");
+    KV_LABEL (pitchRangeLabel, "PITCH RANGE");
+    KV_LABEL (pitchRangeValueLabel, "-12 ... +12 st");
     randomPitchButton.setTooltip ("Randomize all 8 pitch steps inside PITCH RANGE");
     randomPitchButton.onClick = [this] { randomizePitchSteps(); };
     addAndMakeVisible (randomPitchButton);
@@ -199,8 +207,8 @@ void KVQuorbelAudioProcessorEditor::buildClockAndSequencerSection()
         processor, velocityRangeSlider, velocityRangeValueLabel, KVSequencerTexts::velocityRangeText,
         KVParam::seqVelocityMin, KVParam::seqVelocityMax));
     addAndMakeVisible (velocityRangeSlider);
-    setupSectionLabel (*this, velocityRangeLabel, "VELOCITY RANGE");
-    setupSectionLabel (*this, velocityRangeValueLabel, "1 ... 127");
+    KV_LABEL (velocityRangeLabel, "VELOCITY RANGE");
+    KV_LABEL (velocityRangeValueLabel, "1 ... 127");
     randomVelocityButton.setTooltip ("Randomize all 8 velocity steps inside VELOCITY RANGE");
     randomVelocityButton.onClick = [this] { randomizeVelocitySteps(); };
     addAndMakeVisible (randomVelocityButton);
@@ -209,38 +217,39 @@ void KVQuorbelAudioProcessorEditor::buildClockAndSequencerSection()
     updateVelocityRangeLabel();
 
     // Stored and sent; the engine plays without them.
-    setupSectionLabel (*this, seq1AssignLabel, "SEQ1 ASSIGN");
+    KV_LABEL (seq1AssignLabel, "SEQ1 ASSIGN");
+    KV_BIND (seq1AssignOscToggle, {P::seq1AssignOsc});
+    KV_BIND (seq1AssignSub1Toggle, {P::seq1AssignSub1});
+    KV_BIND (seq1AssignSub2Toggle, {P::seq1AssignSub2});
     for (auto* toggle : {&seq1AssignOscToggle, &seq1AssignSub1Toggle, &seq1AssignSub2Toggle})
-    {
-        bindControl (*toggle);
         addAndMakeVisible (*toggle);
-    }
-    setupSectionLabel (*this, seq2AssignLabel, "SEQ2 ASSIGN");
+    KV_LABEL (seq2AssignLabel, "SEQ2 ASSIGN");
+    KV_BIND (seq2AssignOscToggle, {P::seq2AssignOsc});
+    KV_BIND (seq2AssignSub1Toggle, {P::seq2AssignSub1});
+    KV_BIND (seq2AssignSub2Toggle, {P::seq2AssignSub2});
     for (auto* toggle : {&seq2AssignOscToggle, &seq2AssignSub1Toggle, &seq2AssignSub2Toggle})
-    {
-        bindControl (*toggle);
         addAndMakeVisible (*toggle);
-    }
 
     // SEQ1's length and direction boxes set both sequencers, since the engine runs SEQ2 on
     // SEQ1's: SEQ1's own store sets both, and SEQ2's parameter is sent after SEQ1's.
-    KVParameterBinding::alsoSendTo (processor, bindControl (seq1LengthBox), {KVParam::seq2Length});
+    KVParameterBinding::alsoSendTo (processor, KV_BIND (seq1LengthBox, {P::seq1Length}), {KVParam::seq2Length});
     addAndMakeVisible (seq1LengthBox);
-    setupSectionLabel (*this, seq1LengthLabel, "LENGTH");
+    KV_LABEL (seq1LengthLabel, "LENGTH");
     // The pull that follows puts SEQ1's length back into SEQ2's member: only the parameter keeps this one.
-    bindControl (seq2LengthBox);
+    KV_BIND (seq2LengthBox, {P::seq2Length});
     addAndMakeVisible (seq2LengthBox);
-    setupSectionLabel (*this, seq2LengthLabel, "LENGTH");
+    KV_LABEL (seq2LengthLabel, "LENGTH");
 
-    KVParameterBinding::alsoSendTo (processor, bindControl (seq1DirectionBox), {KVParam::seq2Direction});
+    KVParameterBinding::alsoSendTo (processor, KV_BIND (seq1DirectionBox, {P::seq1Direction}),
+                                    {KVParam::seq2Direction});
     addAndMakeVisible (seq1DirectionBox);
-    setupSectionLabel (*this, seq1DirectionLabel, "DIR");
+    KV_LABEL (seq1DirectionLabel, "DIR");
     // The pull puts SEQ1's direction back into SEQ2's member: only the parameter keeps this one.
-    bindControl (seq2DirectionBox);
+    KV_BIND (seq2DirectionBox, {P::seq2Direction});
     addAndMakeVisible (seq2DirectionBox);
-    setupSectionLabel (*this, seq2DirectionLabel, "DIR");
+    KV_LABEL (seq2DirectionLabel, "DIR");
 
-    // Step columns
+    // Step columns; each row is bound once the loop has set all eight up.
     for (int i = 0; i < 8; ++i)
     {
         const auto step = (size_t)i;
@@ -250,16 +259,14 @@ void KVQuorbelAudioProcessorEditor::buildClockAndSequencerSection()
         setupStepKnob (*this, pitch);
         pitch.textFromValueFunction = KVSequencerTexts::pitchStepText;
         pitch.updateText(); // a first value equal to the default of 0 would not rewrite the box
-        bindControl (pitch);
-        setupSectionLabel (*this, pitchStepLabels[step], juce::String (number));
+        KV_ROW_LABEL (pitchStepLabels, step, juce::String (number));
 
         auto& velocity = velocityStepKnobs[step];
         setupStepKnob (*this, velocity);
         velocity.setRange (1.0, 127.0, 1.0);
         velocity.textFromValueFunction = KVSequencerTexts::velocityStepText;
         velocity.updateText();
-        bindControl (velocity);
-        setupSectionLabel (*this, velocityStepLabels[step], juce::String (number));
+        KV_ROW_LABEL (velocityStepLabels, step, juce::String (number));
 
         addAndMakeVisible (seq1StepLeds[step]);
         addAndMakeVisible (seq2StepLeds[step]);
@@ -270,14 +277,12 @@ void KVQuorbelAudioProcessorEditor::buildClockAndSequencerSection()
         probability.setTextValueSuffix ("%");
         applyKnobStyle (*this, probability);
         probability.setMouseDragSensitivity (220);
-        bindControl (probability);
         addAndMakeVisible (probability);
 
         auto& ratchet = stepRatchetBoxes[step];
         const auto& ratchets = parameterRow (KVParam::seqRatchet);
         for (auto count = (int)ratchets.minimum; count <= (int)ratchets.maximum; ++count)
             ratchet.addItem (juce::String (count) + "x", count);
-        bindControl (ratchet);
         addAndMakeVisible (ratchet);
 
         auto& slide = stepSlideButtons[step];
@@ -285,19 +290,66 @@ void KVQuorbelAudioProcessorEditor::buildClockAndSequencerSection()
         slide.setClickingTogglesState (true);
         styleTextButton (slide);
         slide.setTooltip ("Glide pitch from this step into the following played step");
-        bindControl (slide);
         addAndMakeVisible (slide);
     }
 
-    setupSectionLabel (*this, probabilityLabel, "PROBABILITY");
-    setupSectionLabel (*this, ratchetLabel, "RATCHET");
-    setupSectionLabel (*this, slideLabel, "SLIDE");
+    KV_BIND_ROW (pitchStepKnobs, P::seq1Step, through (semitoneGrid, 0.0));
+    KV_BIND_ROW (velocityStepKnobs, P::seq2Step, through (stepVelocity, 100.0));
+    KV_BIND_ROW (stepProbabilityKnobs, P::seqProbability, returnsToInit (Refresh::unlessPressed));
+    KV_BIND_ROW (stepRatchetBoxes, P::seqRatchet);
+    KV_BIND_ROW (stepSlideButtons, P::seqSlide);
+
+    KV_LABEL (probabilityLabel, "PROBABILITY");
+    KV_LABEL (ratchetLabel, "RATCHET");
+    KV_LABEL (slideLabel, "SLIDE");
 }
 
 void KVQuorbelAudioProcessorEditor::buildStepCounters()
 {
-    setupSectionLabel (*this, seq1ActiveLabel, "SEQ 1 ACTIVE: 1");
-    setupSectionLabel (*this, seq2ActiveLabel, "SEQ 2 ACTIVE: 1");
+    KV_LABEL (seq1ActiveLabel, "SEQ 1 ACTIVE: 1");
+    KV_LABEL (seq2ActiveLabel, "SEQ 2 ACTIVE: 1");
+}
+
+void KVQuorbelAudioProcessorEditor::placeClockAndSequencerSection (KVEditorPlacements& place)
+{
+    // Clock, in the global row
+    place.add (dawSyncToggle, {34, 134, 112, 28});
+    place.add (hostStatusLabel, {28, 166, 126, 20});
+    place.add (playButton, {166, 134, 100, 30});
+    place.add (tempoLabel, {282, 114, 86, 17});
+    place.add (tempoKnob, {278, 126, 92, 90});
+    place.add (pitchRouteLabel, {660, 124, 124, 17});
+    place.add (pitchRouteBox, {660, 146, 124, 28});
+    place.add (resetAllButton, {930, 146, 112, 28});
+
+    // Sequencer
+    place.add (seq1DirectionLabel, {348, 628, 116, 17});
+    place.add (seq1DirectionBox, {348, 648, 116, 27});
+    place.add (seq1LengthLabel, {480, 628, 72, 17});
+    place.add (seq1LengthBox, {480, 648, 72, 27});
+    place.add (pitchRangeLabel, {1118, 674, 116, 18});
+    place.add (pitchRangeSlider, {1130, 700, 32, 108});
+    place.add (randomPitchButton, {1180, 750, 82, 31});
+    place.add (velocityRangeLabel, {1112, 842, 122, 18});
+    place.add (velocityRangeSlider, {1130, 868, 32, 104});
+    place.add (randomVelocityButton, {1180, 918, 82, 31});
+    place.add (probabilityLabel, {24, 998, 106, 18});
+    place.add (ratchetLabel, {24, 1094, 106, 18});
+    place.add (slideLabel, {24, 1140, 106, 18});
+
+    for (int i = 0; i < 8; ++i)
+    {
+        const auto step = (size_t)i;
+        const auto c = stepColumnSpacing * i;
+        place.add (pitchStepLabels[step], {139 + c, 680, 44, 18});
+        place.add (pitchStepKnobs[step], {120 + c, 700, 82, 102});
+        place.add (seq1StepLeds[step], {154 + c, 802, 14, 14});
+        place.add (velocityStepLabels[step], {139 + c, 848, 44, 18});
+        place.add (velocityStepKnobs[step], {120 + c, 868, 82, 102});
+        place.add (stepProbabilityKnobs[step], {127 + c, 978, 68, 92});
+        place.add (stepRatchetBoxes[step], {130 + c, 1094, 62, 27});
+        place.add (stepSlideButtons[step], {130 + c, 1136, 62, 26});
+    }
 }
 
 void KVQuorbelAudioProcessorEditor::updatePitchRangeLabel()

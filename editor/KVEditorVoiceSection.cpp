@@ -1,16 +1,24 @@
 // The controls that play the voice: scale root and scale, the two VCO blocks, filter
 // and valve, the VCF and VCA envelopes, the VCA/LPG blend with its material, and the
-// master volume. Each is built with its set-up, its text form, its value from the
-// processor (without notification, so building the window sends nothing to the host),
-// then its handler: every edit goes into the snapshot and then to the host by id.
-// ROOT, SCALE and TUNE change the pitch only through the snapshot: the audio thread
-// recomputes it at its next block, so no handler touches the engine.
+// master volume, and where each sits on the panel. Each is built with its set-up and its
+// text form, then bound where it is set up: its value from the processor (without
+// notification, so building the window sends nothing to the host), then its handler:
+// every edit goes into the snapshot and then to the host by id. Its caption is named
+// where it is set up. ROOT, SCALE and TUNE change the pitch only through the snapshot:
+// the audio thread recomputes it at its next block, so no handler touches the engine.
 
+#include "editor/KVEditorBindings.h"
+#include "editor/KVEditorPlacements.h"
+#include "editor/KVKnobScales.h"
 #include "editor/KVQuorbelAudioProcessorEditor.h"
 #include "editor/KVVoiceTexts.h"
 
+using namespace KVEditorBindings;
+
 namespace
 {
+using P = KVParam;
+
 using TextForm = juce::String (*) (double);
 using TextReader = double (*) (const juce::String&);
 
@@ -56,41 +64,40 @@ void KVQuorbelAudioProcessorEditor::buildVoiceSection()
     const auto& roots = parameterRow (KVParam::scaleRoot).choices;
     for (int i = 0; i < roots.size; ++i)
         rootBox.addItem (roots.texts[i], i + 1);
-    bindControl (rootBox);
+    KV_BIND (rootBox, {P::scaleRoot});
     addAndMakeVisible (rootBox);
-    setupSectionLabel (*this, rootLabel, "ROOT");
+    KV_LABEL (rootLabel, "ROOT");
 
-    bindControl (scaleBox);
+    KV_BIND (scaleBox, {P::quantizeMode});
     addAndMakeVisible (scaleBox);
-    setupSectionLabel (*this, scaleLabel, "SCALE");
+    KV_LABEL (scaleLabel, "SCALE");
 
-    // The blocks VCO 1 and VCO 2 share; what follows each differs.
+    // The blocks VCO 1 and VCO 2 share; what follows each differs. The block sets its
+    // controls up; each VCO binds its own after it.
     struct OscillatorBlock
     {
         juce::String number;
         KVSingleClickComboBox& waveBox;
-        juce::Label& waveLabel;
+        KVNamedLabel waveLabel;
         juce::Slider& tuneKnob;
-        juce::Label& tuneLabel;
+        KVNamedLabel tuneLabel;
         juce::TextButton& octaveDownButton;
         juce::TextButton& octaveUpButton;
         juce::Slider& levelKnob;
-        juce::Label& levelLabel;
+        KVNamedLabel levelLabel;
         juce::Slider& egDecayKnob;
-        juce::Label& egDecayLabel;
+        KVNamedLabel egDecayLabel;
         juce::Slider& egAmountKnob;
-        juce::Label& egAmountLabel;
+        KVNamedLabel egAmountLabel;
     };
 
     const auto buildOscillatorBlock = [this] (const OscillatorBlock& vco)
     {
         addAndMakeVisible (vco.waveBox);
-        bindControl (vco.waveBox);
         setupSectionLabel (*this, vco.waveLabel, "WAVE");
 
         // The framework's whole number with the set-up's " st".
         setupTuneKnob (*this, vco.tuneKnob);
-        bindControl (vco.tuneKnob);
         setupSectionLabel (*this, vco.tuneLabel, "TUNE");
 
         // The buttons only move the tune knob; its handler stores and sends.
@@ -103,41 +110,53 @@ void KVQuorbelAudioProcessorEditor::buildVoiceSection()
 
         setupLevelKnob (*this, vco.levelKnob);
         showValuesAs (vco.levelKnob, KVVoiceTexts::percent);
-        bindControl (vco.levelKnob);
         setupSectionLabel (*this, vco.levelLabel, "VCO " + vco.number + " LEVEL");
 
         setupDecayPositionKnob (*this, vco.egDecayKnob);
-        bindControl (vco.egDecayKnob);
         setupSectionLabel (*this, vco.egDecayLabel, "EG DECAY");
 
         setupLevelKnob (*this, vco.egAmountKnob);
         showValuesAs (vco.egAmountKnob, KVVoiceTexts::twoDecimals);
-        bindControl (vco.egAmountKnob);
         setupSectionLabel (*this, vco.egAmountLabel, "VCO " + vco.number + " EG AMOUNT");
     };
 
-    buildOscillatorBlock ({"1", vco1WaveBox, vco1WaveLabel, vco1TuneKnob, vco1TuneLabel, vco1OctaveDownButton,
-                           vco1OctaveUpButton, vco1LevelKnob, vco1LevelLabel, vco1EgDecayKnob, vco1EgDecayLabel,
-                           vco1EgAmountKnob, vco1EgAmountLabel});
+    const auto pitchEgDecayOptions = through (decayPosition, KVKnobScales::knobPositionFromSeconds (0.03));
+
+    buildOscillatorBlock ({"1", vco1WaveBox, KV_NAMED_LABEL (vco1WaveLabel), vco1TuneKnob,
+                           KV_NAMED_LABEL (vco1TuneLabel), vco1OctaveDownButton, vco1OctaveUpButton, vco1LevelKnob,
+                           KV_NAMED_LABEL (vco1LevelLabel), vco1EgDecayKnob, KV_NAMED_LABEL (vco1EgDecayLabel),
+                           vco1EgAmountKnob, KV_NAMED_LABEL (vco1EgAmountLabel)});
+    KV_BIND (vco1WaveBox, {P::vco1Wave});
+    KV_BIND (vco1TuneKnob, {P::vco1Tune}, returnsToInit());
+    KV_BIND (vco1LevelKnob, {P::vco1Main}, returnsToInit());
+    KV_BIND (vco1EgDecayKnob, {P::vco1PitchEgDecay}, pitchEgDecayOptions);
+    KV_BIND (vco1EgAmountKnob, {P::vco1PitchEgAmount}, returnsTo (0.0)); // to 0, not to its INIT value
 
     setupDivisionKnob (*this, reservedKnob);
-    bindControl (reservedKnob);
-    setupSectionLabel (*this, reservedLabel, "RESERVED");
+    KV_BIND (reservedKnob, {P::vco1Sub2Div}); // hidden: keeps a historic setting
+    KV_LABEL (reservedLabel, "RESERVED");
     reservedKnob.setVisible (false);
     reservedLabel.setVisible (false);
 
     setupLevelKnob (*this, noiseLevelKnob);
     showValuesAs (noiseLevelKnob, KVVoiceTexts::percent);
-    bindControl (noiseLevelKnob);
-    setupSectionLabel (*this, noiseLevelLabel, "NOISE LEVEL");
+    KV_BIND (noiseLevelKnob, {P::noiseLevel}, returnsToInit());
+    KV_LABEL (noiseLevelLabel, "NOISE LEVEL");
 
-    buildOscillatorBlock ({"2", vco2WaveBox, vco2WaveLabel, vco2TuneKnob, vco2TuneLabel, vco2OctaveDownButton,
-                           vco2OctaveUpButton, vco2LevelKnob, vco2LevelLabel, vco2EgDecayKnob, vco2EgDecayLabel,
-                           vco2EgAmountKnob, vco2EgAmountLabel});
+    buildOscillatorBlock ({"2", vco2WaveBox, KV_NAMED_LABEL (vco2WaveLabel), vco2TuneKnob,
+                           KV_NAMED_LABEL (vco2TuneLabel), vco2OctaveDownButton, vco2OctaveUpButton, vco2LevelKnob,
+                           KV_NAMED_LABEL (vco2LevelLabel), vco2EgDecayKnob, KV_NAMED_LABEL (vco2EgDecayLabel),
+                           vco2EgAmountKnob, KV_NAMED_LABEL (vco2EgAmountLabel)});
+    KV_BIND (vco2WaveBox, {P::vco2Wave});
+    KV_BIND (vco2TuneKnob, {P::vco2Tune}, returnsToInit());
+    KV_BIND (vco2LevelKnob, {P::vco2Main}, returnsToInit());
+    KV_BIND (vco2EgDecayKnob, {P::vco2PitchEgDecay}, pitchEgDecayOptions);
+    KV_BIND (vco2EgAmountKnob, {P::vco2PitchEgAmount}, returnsTo (0.0)); // to 0, not to its INIT value
 
+    // The hidden hard-sync knob carries the parameter the panel's switch shows.
     setupDivisionKnob (*this, hardSyncKnob);
     showValuesAs (hardSyncKnob, KVVoiceTexts::onOff);
-    bindControl (hardSyncKnob);
+    KV_BIND (hardSyncKnob, {P::hardSync}, returnsToInit());
 
     // The switch only moves the hidden knob, which carries the binding; a click that leaves
     // the knob where it is sends nothing.
@@ -146,34 +165,34 @@ void KVQuorbelAudioProcessorEditor::buildVoiceSection()
     hardSyncSwitch.onClick = [this]
     { hardSyncKnob.setValue (hardSyncSwitch.getToggleState() ? 1.0 : 0.0, juce::sendNotificationSync); };
     addAndMakeVisible (hardSyncSwitch);
-    setupSectionLabel (*this, hardSyncLabel, "HARD SYNC");
+    KV_LABEL (hardSyncLabel, "HARD SYNC");
 
     setupLevelKnob (*this, fmAmountKnob);
     showValuesAs (fmAmountKnob, KVVoiceTexts::percent);
-    bindControl (fmAmountKnob);
-    setupSectionLabel (*this, fmAmountLabel, "1->2 FM AMOUNT");
+    KV_BIND (fmAmountKnob, {P::fmAmount}, returnsToInit());
+    KV_LABEL (fmAmountLabel, "1->2 FM AMOUNT");
 
     // Filter and valve
     setupFilterKnob (*this, cutoffKnob);
     showValuesAs (cutoffKnob, KVVoiceTexts::frequency, KVVoiceTexts::readFrequency);
-    bindControl (cutoffKnob);
-    setupSectionLabel (*this, cutoffLabel, "CUTOFF");
+    KV_BIND (cutoffKnob, {P::filterCutoff}, returnsToInit());
+    KV_LABEL (cutoffLabel, "CUTOFF");
 
     setupFilterKnob (*this, resonanceKnob);
     showValuesAs (resonanceKnob, KVVoiceTexts::percent);
-    bindControl (resonanceKnob);
-    setupSectionLabel (*this, resonanceLabel, "RESONANCE");
+    KV_BIND (resonanceKnob, {P::filterResonance}, returnsToInit());
+    KV_LABEL (resonanceLabel, "RESONANCE");
 
     setupFilterKnob (*this, driveKnob);
     showValuesAs (driveKnob, KVVoiceTexts::drive);
-    bindControl (driveKnob);
-    setupSectionLabel (*this, driveLabel, "DRIVE");
+    KV_BIND (driveKnob, {P::filterDrive}, returnsToInit());
+    KV_LABEL (driveLabel, "DRIVE");
 
     setupFilterKnob (*this, tubeGainKnob);
     tubeGainKnob.setTooltip ("Output valve saturation gain. FILTER DRIVE remains independent.");
     showValuesAs (tubeGainKnob, KVVoiceTexts::percent);
-    bindControl (tubeGainKnob);
-    setupSectionLabel (*this, tubeGainLabel, "TUBE GAIN");
+    KV_BIND (tubeGainKnob, {P::tubeGain}, returnsToInit());
+    KV_LABEL (tubeGainLabel, "TUBE GAIN");
 
     tubeGlow.setTooltip (
         "Vector-drawn recessed output valve. Orange glow follows the actual audio exciting the tube stage.");
@@ -182,40 +201,86 @@ void KVQuorbelAudioProcessorEditor::buildVoiceSection()
     // Envelopes
     setupTimeKnob (*this, vcfEgAmountKnob);
     showValuesAs (vcfEgAmountKnob, KVVoiceTexts::signedPercent);
-    bindControl (vcfEgAmountKnob);
-    setupSectionLabel (*this, vcfEgAmountLabel, "VCF EG AMOUNT");
+    KV_BIND (vcfEgAmountKnob, {P::vcfEgAmount}, returnsToInit());
+    KV_LABEL (vcfEgAmountLabel, "VCF EG AMOUNT");
 
     setupEnvelopeTimeKnob (*this, vcfAttackKnob, KVVoiceTexts::attackTime);
-    bindControl (vcfAttackKnob);
-    setupSectionLabel (*this, vcfAttackLabel, "VCF ATTACK");
+    KV_BIND (vcfAttackKnob, {P::vcfAttack}, returnsToInit());
+    KV_LABEL (vcfAttackLabel, "VCF ATTACK");
 
     setupEnvelopeTimeKnob (*this, vcfDecayKnob, KVVoiceTexts::decayTime);
-    bindControl (vcfDecayKnob);
-    setupSectionLabel (*this, vcfDecayLabel, "VCF DECAY");
+    KV_BIND (vcfDecayKnob, {P::vcfDecay}, returnsToInit());
+    KV_LABEL (vcfDecayLabel, "VCF DECAY");
 
     setupEnvelopeTimeKnob (*this, vcaAttackKnob, KVVoiceTexts::attackTime);
-    bindControl (vcaAttackKnob);
-    setupSectionLabel (*this, vcaAttackLabel, "VCA ATTACK");
+    KV_BIND (vcaAttackKnob, {P::vcaAttack}, returnsToInit());
+    KV_LABEL (vcaAttackLabel, "VCA ATTACK");
 
     setupEnvelopeTimeKnob (*this, vcaDecayKnob, KVVoiceTexts::decayTime);
-    bindControl (vcaDecayKnob);
-    setupSectionLabel (*this, vcaDecayLabel, "DECAY / RING");
+    KV_BIND (vcaDecayKnob, {P::vcaDecay}, returnsToInit());
+    KV_LABEL (vcaDecayLabel, "DECAY / RING");
 
     // Amplitude stage and output
     setupLevelKnob (*this, vcaLpgBlendKnob);
     vcaLpgBlendKnob.setMouseDragSensitivity (360);
     showValuesAs (vcaLpgBlendKnob, KVVoiceTexts::blend);
-    bindControl (vcaLpgBlendKnob);
-    setupSectionLabel (*this, vcaLpgBlendLabel, juce::String (juce::CharPointer_UTF8 ("VCA   \xe2\x86\x94   LPG")));
+    KV_BIND (vcaLpgBlendKnob, {P::vcaLpgBlend}, returnsToInit (Refresh::unlessPressed));
+    KV_LABEL (vcaLpgBlendLabel, juce::String (juce::CharPointer_UTF8 ("VCA   \xe2\x86\x94   LPG")));
     vcaLpgBlendLabel.setFont (juce::Font (14.0f, juce::Font::bold));
     vcaLpgBlendLabel.setColour (juce::Label::textColourId, juce::Colour (0xffeee2cf));
 
-    bindControl (lpgMaterialBox);
+    KV_BIND (lpgMaterialBox, {P::lpgMaterial});
     addAndMakeVisible (lpgMaterialBox);
-    setupSectionLabel (*this, lpgMaterialLabel, "MATERIAL");
+    KV_LABEL (lpgMaterialLabel, "MATERIAL");
 
     setupLevelKnob (*this, volumeKnob);
     showValuesAs (volumeKnob, KVVoiceTexts::percent);
-    bindControl (volumeKnob);
-    setupSectionLabel (*this, volumeLabel, "VOLUME");
+    KV_BIND (volumeKnob, {P::masterVolume}, returnsToInit());
+    KV_LABEL (volumeLabel, "VOLUME");
+}
+
+void KVQuorbelAudioProcessorEditor::placeVoiceSection (KVEditorPlacements& place)
+{
+    // Scale and volume sit in the global row.
+    place.add (rootLabel, {402, 124, 74, 17});
+    place.add (rootBox, {402, 146, 74, 28});
+    place.add (scaleLabel, {492, 124, 132, 17});
+    place.add (scaleBox, {492, 146, 132, 28});
+    place.add (volumeLabel, {1200, 112, 124, 17});
+    place.add (volumeKnob, {1214, 126, 92, 96});
+
+    // The cells that do not follow the knob-under-caption rule
+    place.add (hardSyncLabel, {529, 420, 94, 18});
+    place.add (hardSyncSwitch, {547, 442, 58, 86});
+    place.add (tubeGlow, {1137, 302, 180, 96});
+    place.add (vco1OctaveDownButton, {62, 568, 46, 26});
+    place.add (vco1OctaveUpButton, {112, 568, 46, 26});
+    place.add (vco2OctaveDownButton, {368, 568, 46, 26});
+    place.add (vco2OctaveUpButton, {418, 568, 46, 26});
+
+    place.addKnobCell (vco1EgDecayLabel, vco1EgDecayKnob, 76, 308);
+    place.addKnobCell (vco1TuneLabel, vco1TuneKnob, 76, 438);
+    place.addKnobCell (vco1EgAmountLabel, vco1EgAmountKnob, 180, 308);
+    place.addKnobCell (vco1LevelLabel, vco1LevelKnob, 180, 438);
+    place.addKnobCell (fmAmountLabel, fmAmountKnob, 330, 308);
+    place.addKnobCell (vco2TuneLabel, vco2TuneKnob, 330, 438);
+    place.addKnobCell (vco2EgAmountLabel, vco2EgAmountKnob, 433, 308);
+    place.addKnobCell (vco2LevelLabel, vco2LevelKnob, 433, 438);
+    place.addKnobCell (vco2EgDecayLabel, vco2EgDecayKnob, 536, 308);
+    place.addKnobCell (noiseLevelLabel, noiseLevelKnob, 647, 373);
+    place.addKnobCell (cutoffLabel, cutoffKnob, 770, 308);
+    place.addKnobCell (vcfEgAmountLabel, vcfEgAmountKnob, 770, 438);
+    place.addKnobCell (resonanceLabel, resonanceKnob, 888, 308);
+    place.addKnobCell (vcfDecayLabel, vcfDecayKnob, 888, 438);
+    place.addKnobCell (vcaDecayLabel, vcaDecayKnob, 1014, 438);
+    place.addKnobCell (driveLabel, driveKnob, 1134, 438);
+    place.addKnobCell (tubeGainLabel, tubeGainKnob, 1240, 438);
+
+    // The blend's caption is set larger than the others and gets a wider cell.
+    place.add (vcaLpgBlendLabel, {992, 288, 124, 22});
+    place.add (vcaLpgBlendKnob, {1014, 308, KVEditorPlacements::knobWidth, KVEditorPlacements::knobHeight});
+
+    place.addBoxCell (vco1WaveLabel, vco1WaveBox, 168, 126);
+    place.addBoxCell (vco2WaveLabel, vco2WaveBox, 474, 126);
+    place.addBoxCell (lpgMaterialLabel, lpgMaterialBox, 998, 112);
 }

@@ -80,9 +80,16 @@ double asWritten (float tableNumber)
     return std::strtod (text, nullptr);
 }
 
-Binding& List::added (const char* name, juce::Component& control, KVParameterRef parameter, Options options)
+juce::String rowMemberName (const char* row, int index)
+{
+    return juce::String (row) + "[" + juce::String (index) + "]";
+}
+
+Binding& List::added (const juce::String& name, juce::Component& control, KVParameterRef parameter, Options options)
 {
     jassert (namesParameter (parameter));
+    // A control follows one parameter, bound once.
+    jassert (find (control) == nullptr);
     Binding binding;
     binding.name = name;
     binding.control = &control;
@@ -96,19 +103,26 @@ Binding& List::added (const char* name, juce::Component& control, KVParameterRef
     return entries.emplace_back (std::move (binding));
 }
 
-void List::add (const char* name, juce::Slider& knob, KVParameterRef parameter, Options options)
+const Binding& List::add (const juce::String& name, juce::Slider& knob, KVParameterRef parameter, Options options)
 {
-    added (name, knob, parameter, options).knob = &knob;
+    auto& binding = added (name, knob, parameter, options);
+    binding.knob = &knob;
+    return binding;
 }
 
-void List::add (const char* name, KVSingleClickComboBox& box, KVParameterRef parameter, Options options)
+const Binding& List::add (const juce::String& name, KVSingleClickComboBox& box, KVParameterRef parameter,
+                          Options options)
 {
-    added (name, box, parameter, options).box = &box;
+    auto& binding = added (name, box, parameter, options);
+    binding.box = &box;
+    return binding;
 }
 
-void List::add (const char* name, juce::Button& button, KVParameterRef parameter, Options options)
+const Binding& List::add (const juce::String& name, juce::Button& button, KVParameterRef parameter, Options options)
 {
-    added (name, button, parameter, options).button = &button;
+    auto& binding = added (name, button, parameter, options);
+    binding.button = &button;
+    return binding;
 }
 
 const Binding* List::find (const juce::Component& control) const

@@ -6,9 +6,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <deque>
 #include <optional>
 #include <utility>
-#include <vector>
 
 // The one way a control's edit reaches the processor: the value goes into the snapshot
 // first, so the audio thread plays it at its next block even before the host answers;
@@ -79,31 +79,27 @@ struct Options
     bool doubleClickToInit = false; // the parameter's INIT value, in place of doubleClick
 };
 
+// A row's member by its index: "name[0]" is the row's first, as its component id.
+juce::String rowMemberName (const char* row, int index);
+
+// Bindings are added while the ones before them are already bound, and every bound handler
+// holds its own binding by reference: the entries live in a deque, which never moves an
+// entry when it grows at the end.
 class List
 {
 public:
-    void add (const char* name, juce::Slider& knob, KVParameterRef parameter, Options options = {});
-    void add (const char* name, KVSingleClickComboBox& box, KVParameterRef parameter, Options options = {});
-    void add (const char* name, juce::Button& button, KVParameterRef parameter, Options options = {});
-
-    // A row of eight controls over a family's eight members: "name[0]" is member 1.
-    template<typename Control>
-    void addRow (const char* name, std::array<Control, 8>& row, KVParam family, Options options = {})
-    {
-        for (int i = 0; i < 8; ++i)
-        {
-            add (name, row[(size_t)i], {family, i}, options);
-            entries.back().name << "[" << i << "]";
-        }
-    }
+    const Binding& add (const juce::String& name, juce::Slider& knob, KVParameterRef parameter, Options options = {});
+    const Binding& add (const juce::String& name, KVSingleClickComboBox& box, KVParameterRef parameter,
+                        Options options = {});
+    const Binding& add (const juce::String& name, juce::Button& button, KVParameterRef parameter, Options options = {});
 
     const Binding* find (const juce::Component& control) const;
-    const std::vector<Binding>& all() const noexcept { return entries; }
+    const std::deque<Binding>& all() const noexcept { return entries; }
 
 private:
-    Binding& added (const char* name, juce::Component& control, KVParameterRef parameter, Options options);
+    Binding& added (const juce::String& name, juce::Component& control, KVParameterRef parameter, Options options);
 
-    std::vector<Binding> entries;
+    std::deque<Binding> entries;
 };
 
 // Gives the control its range and interval (and skew) or its items from the row, its first

@@ -37,7 +37,7 @@ template<typename Control, std::size_t N>
 void nameControl (std::array<Control, N>& row, const char* name)
 {
     for (std::size_t i = 0; i < N; ++i)
-        row[i].setComponentID (juce::String (name) + "[" + juce::String ((int)i) + "]");
+        row[i].setComponentID (KVParameterBinding::rowMemberName (name, (int)i));
 }
 
 // A knob with its text box below it, as every set-up below starts.
@@ -50,8 +50,10 @@ void setupKnob (juce::Slider& knob, int textBoxWidth)
 //======================================================================================
 // Common control styles
 
-void setupSectionLabel (KVQuorbelAudioProcessorEditor& editor, juce::Label& label, const juce::String& text)
+void setupSectionLabel (KVQuorbelAudioProcessorEditor& editor, const KVNamedLabel& named, const juce::String& text)
 {
+    auto& label = named.label;
+    label.setComponentID (named.name);
     label.setText (text, juce::dontSendNotification);
     label.setJustificationType (juce::Justification::centred);
     label.setFont (juce::Font (10.5f, juce::Font::plain));
@@ -138,7 +140,6 @@ KVQuorbelAudioProcessorEditor::KVQuorbelAudioProcessorEditor (KVQuorbelAudioProc
     setSize (width, juce::roundToInt ((float)width * (float)designHeight / (float)designWidth));
     setOpaque (true);
 
-    listBindings();
     buildPresetRow();
     buildVoiceSection();
     buildClockAndSequencerSection();
@@ -226,7 +227,8 @@ void KVQuorbelAudioProcessorEditor::loadLogos()
 void KVQuorbelAudioProcessorEditor::nameControls()
 {
     // Each control's component id is its member name, so tests and tools can find it; the
-    // bound controls take theirs from the binding list.
+    // bound controls take theirs from the binding list, the section labels theirs where
+    // they are set up, and the rest are named here.
     for (const auto& binding : bindings.all())
         binding.control->setComponentID (binding.name);
 
@@ -242,95 +244,33 @@ void KVQuorbelAudioProcessorEditor::nameControls()
     KV_NAME (saveAsPresetButton);
     KV_NAME (deletePresetButton);
 
-    KV_NAME (rootLabel);
-    KV_NAME (scaleLabel);
     KV_NAME (vco1OctaveDownButton);
     KV_NAME (vco1OctaveUpButton);
-    KV_NAME (vco1WaveLabel);
-    KV_NAME (vco1TuneLabel);
-    KV_NAME (vco1LevelLabel);
-    KV_NAME (vco1EgDecayLabel);
-    KV_NAME (vco1EgAmountLabel);
-    KV_NAME (reservedLabel);
-    KV_NAME (noiseLevelLabel);
-
     KV_NAME (vco2OctaveDownButton);
     KV_NAME (vco2OctaveUpButton);
-    KV_NAME (vco2WaveLabel);
-    KV_NAME (vco2TuneLabel);
-    KV_NAME (vco2LevelLabel);
-    KV_NAME (vco2EgDecayLabel);
-    KV_NAME (vco2EgAmountLabel);
-    KV_NAME (hardSyncLabel);
-    KV_NAME (fmAmountLabel);
     KV_NAME (hardSyncSwitch);
-
     KV_NAME (tubeGlow);
-    KV_NAME (cutoffLabel);
-    KV_NAME (resonanceLabel);
-    KV_NAME (driveLabel);
-    KV_NAME (tubeGainLabel);
-    KV_NAME (vcfEgAmountLabel);
-    KV_NAME (vcfAttackLabel);
-    KV_NAME (vcfDecayLabel);
-    KV_NAME (vcaAttackLabel);
-    KV_NAME (vcaDecayLabel);
-    KV_NAME (volumeLabel);
 
-    KV_NAME (hostStatusLabel);
     KV_NAME (resetAllButton);
     KV_NAME (seq1NextButton);
     KV_NAME (seq2NextButton);
-    KV_NAME (tempoLabel);
-    KV_NAME (seqOctaveLabel);
-    KV_NAME (pitchRouteLabel);
     KV_NAME (pitchRangeSlider);
-    KV_NAME (pitchRangeLabel);
-    KV_NAME (pitchRangeValueLabel);
     KV_NAME (randomPitchButton);
     KV_NAME (velocityRangeSlider);
-    KV_NAME (velocityRangeLabel);
-    KV_NAME (velocityRangeValueLabel);
     KV_NAME (randomVelocityButton);
-    KV_NAME (seq1AssignLabel);
-    KV_NAME (seq2AssignLabel);
-    KV_NAME (pitchStepLabels);
-    KV_NAME (velocityStepLabels);
     KV_NAME (seq1StepLeds);
     KV_NAME (seq2StepLeds);
-    KV_NAME (seq1LengthLabel);
-    KV_NAME (seq2LengthLabel);
-    KV_NAME (seq1DirectionLabel);
-    KV_NAME (probabilityLabel);
-    KV_NAME (ratchetLabel);
-    KV_NAME (slideLabel);
 
     KV_NAME (repeatButton);
     KV_NAME (repeatRateLabel);
     KV_NAME (burstCountLabel);
     KV_NAME (burstRateLabel);
-    KV_NAME (flamTimeLabel);
-    KV_NAME (flamLevelLabel);
     KV_NAME (echoTimeLabel);
     KV_NAME (echoFeedbackLabel);
-    KV_NAME (sh1RateLabel);
-    KV_NAME (sh1SlewLabel);
     KV_NAME (sh1Led);
-    KV_NAME (sh2RateLabel);
-    KV_NAME (sh2SlewLabel);
     KV_NAME (sh2Led);
     KV_NAME (sampleHoldScope);
-
-    KV_NAME (vcaLpgBlendLabel);
-    KV_NAME (lpgMaterialLabel);
-    KV_NAME (seq2DirectionLabel);
-
-    KV_NAME (rhythmLabels);
     KV_NAME (rhythmLeds);
-    KV_NAME (patchBayCaption);
-    KV_NAME (patchLabels);
-    KV_NAME (seq1ActiveLabel);
-    KV_NAME (seq2ActiveLabel);
 #undef KV_NAME
 }
 

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+class KVEditorPlacements;
+
 // The plug-in's window. Every control lives in `content`, a fixed 1760 x 1376 design
 // canvas scaled uniformly to the window, so layout and painting work in design pixels
 // at every size. The window keeps the design's aspect ratio between half and twice the
@@ -90,15 +92,38 @@ private:
     void buildStepCounters();
     void buildRhythmAndPatchBaySection();
     void nameControls();
-    // The controls that follow one parameter each, and the step that binds one of them.
-    void listBindings();
-    const KVParameterBinding::Binding& bindControl (juce::Component& control);
     void moveChildrenIntoContent();
     void loadLogos();
 
-    // Layout: which controls show, and where each shown one sits in design pixels.
+    // Adds a control that follows one parameter to the binding list, under its member name,
+    // and binds it; the sections call it through KV_BIND and KV_BIND_ROW.
+    template<typename Control>
+    const KVParameterBinding::Binding& bindControl (const juce::String& name, Control& control,
+                                                    KVParameterRef parameter, KVParameterBinding::Options options = {})
+    {
+        const auto& binding = bindings.add (name, control, parameter, options);
+        KVParameterBinding::bind (audioProcessor, binding);
+        return binding;
+    }
+
+    // A row of eight controls over a family's eight members: "name[0]" is member 1.
+    template<typename Control>
+    void bindRow (const char* name, std::array<Control, 8>& row, KVParam family,
+                  KVParameterBinding::Options options = {})
+    {
+        for (int i = 0; i < 8; ++i)
+            bindControl (KVParameterBinding::rowMemberName (name, i), row[(size_t)i], {family, i}, options);
+    }
+
+    // Layout: which controls show, and where each shown one sits in design pixels. Each
+    // section's file places its own controls.
     using Placement = std::pair<juce::Component*, juce::Rectangle<int>>;
     std::vector<Placement> designBounds();
+    void placePresetRow (KVEditorPlacements& place);
+    void placeVoiceSection (KVEditorPlacements& place);
+    void placeClockAndSequencerSection (KVEditorPlacements& place);
+    void placeTriggerAndSampleHoldSection (KVEditorPlacements& place);
+    void placeRhythmAndPatchBaySection (KVEditorPlacements& place);
     std::vector<juce::Component*> hiddenControls();
     void layOutControls();
     // The painted panel under the controls: background, header, section panels and captions.
@@ -300,8 +325,29 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KVQuorbelAudioProcessorEditor)
 };
 
-// Common control styles; each adds the control to the editor, except applyKnobStyle.
-void setupSectionLabel (KVQuorbelAudioProcessorEditor& editor, juce::Label& label, const juce::String& text);
+// A label with its member name, which becomes its component id; KV_NAMED_LABEL (member)
+// makes one for set-up code that reaches its labels through a table.
+struct KVNamedLabel
+{
+    KVNamedLabel (juce::Label& labelToName, juce::String memberName)
+        : label (labelToName)
+        , name (std::move (memberName))
+    {
+    }
+
+    juce::Label& label;
+    juce::String name;
+};
+#define KV_NAMED_LABEL(member) KVNamedLabel (member, #member)
+
+// Common control styles; each adds the control to the editor, except applyKnobStyle. A
+// section sets a label up with KV_LABEL (member, text), or KV_ROW_LABEL (row, index, text)
+// for one of a row, so the label is named where it is set up.
+void setupSectionLabel (KVQuorbelAudioProcessorEditor& editor, const KVNamedLabel& label, const juce::String& text);
+#define KV_LABEL(member, text) setupSectionLabel (*this, KV_NAMED_LABEL (member), text)
+#define KV_ROW_LABEL(row, index, text)                                                                                 \
+    setupSectionLabel (*this, {row[index], KVParameterBinding::rowMemberName (#row, (int)(index))}, text)
+
 void applyKnobStyle (KVQuorbelAudioProcessorEditor& editor, juce::Slider& knob);
 void setupTuneKnob (KVQuorbelAudioProcessorEditor& editor, juce::Slider& knob);
 void setupLevelKnob (KVQuorbelAudioProcessorEditor& editor, juce::Slider& knob);

@@ -344,6 +344,34 @@ TEST_F (EditorBindings, EveryBoundControlTakesItsRangeOrItemsFromItsRowAndItsIdF
     EXPECT_FALSE (parameters.empty());
 }
 
+// Sections bind their controls one after another, each handler holding its own binding:
+// an edit of the first control bound reaches its parameter as surely as the last one's.
+TEST_F (EditorBindings, EveryBoundControlsEditReachesItsOwnParameter)
+{
+    for (const auto& binding : editor->getBindings().all())
+    {
+        const auto where = binding.name.toStdString();
+        spy->clear();
+
+        if (auto* knob = binding.knob)
+            knob->setValue (knob->getValue() != knob->getMaximum() ? knob->getMaximum() : knob->getMinimum(),
+                            juce::sendNotificationSync);
+        else if (auto* box = binding.box)
+        {
+            ASSERT_GT (box->getNumItems(), 1) << where;
+            const auto other = box->getItemId (box->getSelectedId() != box->getItemId (0) ? 0 : 1);
+            box->setSelectedId (other, juce::sendNotificationSync);
+        }
+        else
+        {
+            binding.button->setToggleState (!binding.button->getToggleState(), juce::dontSendNotification);
+            binding.button->onClick();
+        }
+
+        EXPECT_FALSE (spy->sent (KVQuorbelAudioProcessor::parameterId (binding.parameter)).empty()) << where;
+    }
+}
+
 TEST_F (EditorBindings, EveryBoundControlShowsWhatTheSnapshotHoldsAfterARefresh)
 {
     // Every parameter of the list at its row's maximum, through the pull's own store.
