@@ -4,12 +4,13 @@
 
 #include <optional>
 
-// What a section gives after a control's parameter when it binds the control where it sets
-// it up: KV_BIND (member, {KVParam::key}, options) or KV_BIND_ROW (member, KVParam::family,
-// options) adds the control to the editor's one binding list under its member name, which
-// becomes its component id, and binds it. Bind after the set-up that gives the knob its text
-// form or its own range: binding shows the first value. Double-click values are the INIT
-// values, except where a section says otherwise.
+// How a section binds a control where it sets it up: KV_BIND (member, {KVParam::key},
+// options) or KV_BIND_ROW (member, KVParam::family, options) adds the control to the
+// editor's one binding list under its member name, which becomes its component id, and
+// binds it. Bind after the set-up that gives a knob its text form or its own range: binding
+// shows the first value. A new knob is its member pair in the editor's header, one set-up
+// block in its section (set-up, KV_BIND, KV_LABEL) and one line in the section's place
+// function. Double-click values are the INIT values, except where a section says otherwise.
 #define KV_BIND(member, ...) bindControl (#member, member, __VA_ARGS__)
 #define KV_BIND_ROW(member, ...) bindRow (#member, member, __VA_ARGS__)
 

@@ -346,7 +346,7 @@ TEST_F (EditorBindings, EveryBoundControlTakesItsRangeOrItemsFromItsRowAndItsIdF
 
 // Sections bind their controls one after another, each handler holding its own binding:
 // an edit of the first control bound reaches its parameter as surely as the last one's.
-TEST_F (EditorBindings, EveryBoundControlsEditReachesItsOwnParameter)
+TEST_F (EditorBindings, AnEditOfEveryBoundControlReachesItsOwnParameter)
 {
     for (const auto& binding : editor->getBindings().all())
     {
