@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <functional>
 #include <set>
 
 namespace
@@ -399,4 +400,33 @@ TEST_F (EditorBindings, EveryBoundControlShowsWhatTheSnapshotHoldsAfterARefresh)
                        (int)shown + (parameterRow (binding.parameter).kind == KVParameterClass::Int ? 0 : 1))
                 << where;
     }
+}
+
+// A knob or a box set up without its binding would turn and send nothing; only the range
+// sliders (two parameters each) and the preset boxes (no parameter) are bound by hand.
+TEST_F (EditorBindings, EveryKnobAndBoxOnThePanelFollowsItsParameterThroughTheList)
+{
+    const std::set<juce::String> boundByHand{"pitchRangeSlider", "velocityRangeSlider", "factoryPresetBox",
+                                             "userPresetBox"};
+    std::set<const juce::Component*> bound;
+    for (const auto& binding : editor->getBindings().all())
+        bound.insert (binding.control);
+
+    int checked = 0;
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& component)
+    {
+        for (auto* child : component.getChildren())
+        {
+            if (dynamic_cast<juce::Slider*> (child) != nullptr || dynamic_cast<juce::ComboBox*> (child) != nullptr)
+            {
+                ++checked;
+                if (boundByHand.count (child->getComponentID()) == 0)
+                    EXPECT_EQ (bound.count (child), 1u)
+                        << "the control at " << child->getBounds().toString() << " is not in the binding list";
+            }
+            visit (*child);
+        }
+    };
+    visit (*editor);
+    EXPECT_GT (checked, (int)boundByHand.size());
 }

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 
 namespace
 {
@@ -659,7 +660,12 @@ TEST_F (SequencerControls, ResetAllSendsTheInitPatchAndForgetsThePreset)
     // The INIT values in the order they reach the host; the SEQ2 steps' 0.5714286 (velocity
     // 100) is stored on their 0.01 grid as 0.57.
     Sends expected;
-    const auto add = [&] (const juce::String& id, double value) { expected = expected + edit (id, value); };
+    std::set<juce::String> named;
+    const auto add = [&] (const juce::String& id, double value)
+    {
+        expected = expected + edit (id, value);
+        named.insert (id);
+    };
     const auto family = [] (const char* prefix, int n, const char* suffix = "")
     { return juce::String (prefix) + juce::String (n) + suffix; };
 
@@ -741,8 +747,15 @@ TEST_F (SequencerControls, ResetAllSendsTheInitPatchAndForgetsThePreset)
         add (family ("patch", n, "_destination"), 0);
         add (family ("patch", n, "_amount"), 0);
     }
+    // A parameter the INIT list does not name goes to its default, in host order, before DAW sync.
+    for (const auto& ref : KVParameterOrders::host)
+    {
+        const auto id = KVQuorbelAudioProcessor::parameterId (ref);
+        if (id != "daw_sync" && named.count (id) == 0)
+            add (id, parameterRow (ref.row).defaultAt (ref.index));
+    }
     add ("daw_sync", 1);
-    ASSERT_EQ (expected.size(), 173u * 3u);
+    ASSERT_EQ (expected.size(), (size_t)numParameters * 3u);
 
     Panel panel;
     auto& processor = panel.processor;
