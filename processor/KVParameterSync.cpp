@@ -27,33 +27,21 @@ constexpr KVOrderSpan pullHeadSpans[] = {
 };
 // clang-format on
 
-constexpr KVOrderSpan pullTailSpans[] = {
-    each (1, 8, P::seqProbability, P::seqRatchet, P::seqSlide),
-    each (1, 4, P::lfoRate, P::lfoSync, P::lfoWave),
-    one (P::lfoMode),
-    one (P::shRate),
-    one (P::shSync),
-    one (P::shSlew),
-    one (P::sh2Rate),
-    one (P::sh2Sync),
-    one (P::sh2Slew),
-    one (P::shLoop),
-    one (P::sh2Loop),
-    one (P::shLoopLength),
-    one (P::sh2LoopLength),
-    one (P::vcaLpgBlend),
-    one (P::lpgMaterial),
-    one (P::trigRepeat),
-    one (P::trigRepeatRate),
-    one (P::trigBurst),
-    one (P::trigBurstCount),
-    one (P::trigBurstRate),
-    one (P::trigFlam),
-    one (P::trigFlamTime),
-    one (P::trigFlamLevel),
-    one (P::trigEcho),
-    one (P::trigEchoTime),
-    one (P::trigEchoFeedback),
+// The tail: three runs of the host order (the second sample-and-hold source and the loops
+// come before the VCA/LPG blend and the trigger effects here), then SEQ1's length and
+// direction, the steps, the rhythms, the assignments and the patch bay.
+struct HostRun
+{
+    KVParam first, last;
+};
+
+constexpr HostRun pullTailHostRuns[] = {
+    {P::seqProbability, P::shSlew},
+    {P::sh2Rate, P::sh2LoopLength},
+    {P::vcaLpgBlend, P::trigEchoFeedback},
+};
+
+constexpr KVOrderSpan pullTailAfterTheHostRuns[] = {
     one (P::seq1Length),
     one (P::seq1Direction),
     each (1, 8, P::seq1Step, P::seq2Step),
@@ -76,7 +64,54 @@ constexpr KVParam notPulledRows[] = {P::seq2Length, P::seq2Direction};
 constexpr KVParam pulledLastRow = P::dawSync;
 
 constexpr auto pullHead = expandOrder<orderLength (pullHeadSpans)> (pullHeadSpans);
-constexpr auto pullTailNamed = expandOrder<orderLength (pullTailSpans)> (pullTailSpans);
+
+// Where a host run starts (its first row's first member) and ends (past its last row's last).
+constexpr std::size_t hostRunStart (const HostRun& run)
+{
+    std::size_t i = 0;
+    while (i < KVParameterOrders::host.size() && KVParameterOrders::host[i].row != run.first)
+        ++i;
+    return i;
+}
+
+constexpr std::size_t hostRunEnd (const HostRun& run)
+{
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < KVParameterOrders::host.size(); ++i)
+        if (KVParameterOrders::host[i].row == run.last)
+            end = i + 1;
+    return end;
+}
+
+constexpr std::size_t hostRunsLength()
+{
+    std::size_t n = 0;
+    for (const auto& run : pullTailHostRuns)
+        n += hostRunEnd (run) > hostRunStart (run) ? hostRunEnd (run) - hostRunStart (run) : 0;
+    return n;
+}
+
+constexpr bool hostRunsAreRuns()
+{
+    for (const auto& run : pullTailHostRuns)
+        if (hostRunStart (run) >= hostRunEnd (run))
+            return false;
+    return true;
+}
+static_assert (hostRunsAreRuns(), "each run's first row comes before its last in the host order");
+
+constexpr auto pullTailNamed = []
+{
+    constexpr auto after = expandOrder<orderLength (pullTailAfterTheHostRuns)> (pullTailAfterTheHostRuns);
+    std::array<KVParameterRef, hostRunsLength() + after.size()> order{};
+    std::size_t n = 0;
+    for (const auto& run : pullTailHostRuns)
+        for (auto i = hostRunStart (run); i < hostRunEnd (run); ++i)
+            order[n++] = KVParameterOrders::host[i];
+    for (const auto& ref : after)
+        order[n++] = ref;
+    return order;
+}();
 
 template<std::size_t N>
 constexpr bool contains (const KVParam (&rows)[N], KVParam row)
