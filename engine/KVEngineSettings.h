@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/KVPatchBay.h"
-#include "engine/KVSampleHold.h"
 #include "processor/KVParameterMembers.h"
 
 #include <algorithm>
@@ -18,10 +17,16 @@ struct KVModulatedSetting
     float plus (float modulation) const noexcept { return limit (value + modulation); }
 };
 
-constexpr KVModulatedSetting modulatedSettingDefault (KVParam row)
+// A value of a row with the row's range, which modulation is held to.
+constexpr KVModulatedSetting modulatedSetting (KVParam row, float value)
 {
     const auto& r = parameterRow (row);
-    return {r.defaultAt (0), r.minimum, r.maximum};
+    return {value, r.minimum, r.maximum};
+}
+
+constexpr KVModulatedSetting modulatedSettingDefault (KVParam row)
+{
+    return modulatedSetting (row, parameterRow (row).defaultAt (0));
 }
 
 #define KV_ENGINE_SETTING_plain(key, member, Name)                                                                     \
@@ -37,7 +42,7 @@ constexpr KVModulatedSetting modulatedSettingDefault (KVParam row)
 // What the engine reads of the parameters for one block, as plain values: the processor
 // cooks it from its snapshot once per block, every value already held to its parameter's
 // range, so the engine clamps only what modulation adds. A default-constructed one holds
-// the single rows' defaults (the sequences, cables and S&H settings zeros). DAW sync and
+// the single rows' defaults (the sequences and cables zeros). DAW sync and
 // the sample-and-hold loop switches and lengths are not here: they travel with their
 // requests (KVEngineSharedState).
 struct KVEngineSettings
@@ -56,7 +61,6 @@ struct KVEngineSettings
     std::array<int, 8> seqRatchet{};       // hits per step, 1..4
     std::array<bool, 8> seqSlide{};
     KVPatchCables patchCables;
-    std::array<KVSampleHoldSettings, 2> sampleHold{};
 };
 
 #undef KV_ENGINE_SETTING_RENAMED_ROW

@@ -242,8 +242,8 @@ struct KVVoiceEngine::RenderPass
             v.advanceSequencerManually (advance1, advance2);
 
         bpm = v.effectiveBpm;
-        v.sampleHold1.setUpCall (settings.sampleHold[0], bpm);
-        v.sampleHold2.setUpCall (settings.sampleHold[1], bpm);
+        v.sampleHold1.setUpCall ({settings.shRate, settings.shSync, settings.shSlew}, bpm);
+        v.sampleHold2.setUpCall ({settings.sh2Rate, settings.sh2Sync, settings.sh2Slew}, bpm);
         v.sampleHold1.consumeRequests ([&v] { return v.shared.shLoop.load(); });
         v.sampleHold2.consumeRequests ([&v] { return v.shared.sh2Loop.load(); });
         loop1 = v.shared.shLoop.load();

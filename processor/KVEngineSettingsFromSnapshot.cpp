@@ -22,12 +22,6 @@ bool in (const std::atomic<bool>& member, KVParam)
     return member.load();
 }
 
-KVModulatedSetting modulated (const std::atomic<float>& member, KVParam row)
-{
-    const auto& r = parameterRow (row);
-    return {in (member, row), r.minimum, r.maximum};
-}
-
 // A family of eight: every member held to the family's range.
 template<typename Value, typename Atomic>
 std::array<Value, 8> family (const Atomic (&members)[8], KVParam row)
@@ -50,7 +44,7 @@ KVEngineSettings engineSettingsFrom (const KVParameterSnapshot& s) noexcept
 
 #define KV_COOK_plain(key, member, Name) e.key = in (s.member, P::key);
 #define KV_COOK_clamped(key, member, Name) KV_COOK_plain (key, member, Name)
-#define KV_COOK_modulated(key, member, Name) e.key = modulated (s.member, P::key);
+#define KV_COOK_modulated(key, member, Name) e.key = modulatedSetting (P::key, in (s.member, P::key));
 #define KV_COOK_own(key, member, Name)
 #define KV_COOK_ROW(member, Name, kind, row) KV_PARAMETER_BY_KIND (KV_COOK_, member, member, Name, kind)
 #define KV_COOK_RENAMED_ROW(key, member, Name, kind, row) KV_PARAMETER_BY_KIND (KV_COOK_, key, member, Name, kind)
@@ -62,8 +56,8 @@ KVEngineSettings engineSettingsFrom (const KVParameterSnapshot& s) noexcept
 #undef KV_COOK_clamped
 #undef KV_COOK_plain
 
-    e.vco1Level = modulated (s.vco1Main, P::vco1Main);
-    e.vco2Level = modulated (s.vco2Main, P::vco2Main);
+    e.vco1Level = modulatedSetting (P::vco1Main, e.vco1Main);
+    e.vco2Level = modulatedSetting (P::vco2Main, e.vco2Main);
     e.seq1Step = family<float> (s.seq1Step, P::seq1Step);
     for (int i = 0; i < 8; ++i)
         e.seq2StepVelocity[(size_t)i] = s.getSeq2StepVelocity (i); // derived: 1..127
@@ -79,7 +73,5 @@ KVEngineSettings engineSettingsFrom (const KVParameterSnapshot& s) noexcept
         e.patchCables.amount[(size_t)c] = in (s.patchAmount[c], P::patchAmount, c);
     }
 
-    e.sampleHold[0] = {in (s.shRate, P::shRate), s.shSync.load(), in (s.shSlew, P::shSlew)};
-    e.sampleHold[1] = {in (s.sh2Rate, P::sh2Rate), s.sh2Sync.load(), in (s.sh2Slew, P::sh2Slew)};
     return e;
 }
