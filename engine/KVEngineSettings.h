@@ -39,22 +39,20 @@ constexpr KVModulatedSetting modulatedSettingDefault (KVParam row)
 #define KV_ENGINE_SETTING_RENAMED_ROW(key, member, Name, kind, row)                                                    \
     KV_PARAMETER_BY_KIND (KV_ENGINE_SETTING_, key, member, Name, kind)
 
-// What the engine reads of the parameters for one block, as plain values: the processor
-// cooks it from its snapshot once per block, every value already held to its parameter's
-// range, so the engine clamps only what modulation adds. A default-constructed one holds
-// the single rows' defaults (the sequences and cables zeros). DAW sync and
-// the sample-and-hold loop switches and lengths are not here: they travel with their
-// requests (KVEngineSharedState).
+// The parameters for one block as the engine takes them: the processor cooks it from its
+// snapshot once per block, every value already held to its parameter's range, so the
+// engine clamps only what modulation adds. It holds every plain, clamped and modulated row
+// of the table, whether the engine reads it or not, so a new row needs no line here. A
+// default-constructed one holds the single rows' defaults (the sequences and cables zeros).
+// DAW sync and the sample-and-hold loop switches and lengths are not here: they travel
+// with their requests (KVEngineSharedState).
 struct KVEngineSettings
 {
     // The table's plain, clamped and modulated rows under their keys, in the parameters'
     // units (semitones, Hz, seconds, BPM, choice indices); see KVParameterTable.h.
     KV_PARAMETER_TABLE (KV_ENGINE_SETTING_ROW, KV_ENGINE_SETTING_RENAMED_ROW)
 
-    // Settings with a rule of their own. The VCO levels are modulated; their rows keep
-    // the ids of the main outputs.
-    KVModulatedSetting vco1Level = modulatedSettingDefault (KVParam::vco1Main);
-    KVModulatedSetting vco2Level = modulatedSettingDefault (KVParam::vco2Main);
+    // Settings with a rule of their own.
     std::array<float, 8> seq1Step{};       // the pitch row, -1..1
     std::array<int, 8> seq2StepVelocity{}; // the velocity row, 1..127
     std::array<int, 8> seqProbability{};   // percent

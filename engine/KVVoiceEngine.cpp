@@ -114,10 +114,10 @@ void KVVoiceEngine::prepare (double sampleRate, const KVEngineSettings& newSetti
 
     const int levelRamp = rampSamples (sampleRate, 0.02);
     const std::pair<juce::SmoothedValue<float>*, float> levels[] = {
-        {&vco1LevelSmoother, settings.vco1Level.value},
+        {&vco1LevelSmoother, settings.vco1Main.value},
         {&vco1PitchEgAmountSmoother, settings.vco1PitchEgAmount},
         {&noiseLevelSmoother, settings.noiseLevel.value},
-        {&vco2LevelSmoother, settings.vco2Level.value},
+        {&vco2LevelSmoother, settings.vco2Main.value},
         {&vco2PitchEgAmountSmoother, settings.vco2PitchEgAmount},
         {&fmAmountSmoother, settings.fmAmount},
         {&masterVolumeSmoother, settings.masterVolume},

@@ -20,6 +20,9 @@ inline float clampBipolar (float x)
     return juce::jlimit (-1.0f, 1.0f, x);
 }
 
+// The mixer's saturation gives a full-scale input back at full scale.
+const float mixerNormaliser = 1.0f / std::tanh (1.15f);
+
 // The filter envelope and its patch term move the cutoff by at most six octaves.
 constexpr float maximumCutoffModulation = 6.0f;
 
@@ -183,7 +186,6 @@ struct KVVoiceEngine::RenderPass
     double bpm = 0.0;
     bool loop1 = false, loop2 = false;
     int loopLength1 = 0, loopLength2 = 0;
-    float mixerNormaliser = 0.0f;
     bool freeRunning = false;
     double freeTempo = 0.0;
     float tune1 = 0.0f, tune2 = 0.0f;
@@ -213,8 +215,8 @@ struct KVVoiceEngine::RenderPass
 
         v.selectSequencerStep (v.currentStep);
 
-        v.vco1LevelSmoother.setTargetValue (settings.vco1Level.value);
-        v.vco2LevelSmoother.setTargetValue (settings.vco2Level.value);
+        v.vco1LevelSmoother.setTargetValue (settings.vco1Main.value);
+        v.vco2LevelSmoother.setTargetValue (settings.vco2Main.value);
         v.noiseLevelSmoother.setTargetValue (settings.noiseLevel.value);
         v.vco1PitchEgAmountSmoother.setTargetValue (settings.vco1PitchEgAmount);
         v.vco2PitchEgAmountSmoother.setTargetValue (settings.vco2PitchEgAmount);
@@ -250,8 +252,6 @@ struct KVVoiceEngine::RenderPass
         loop2 = v.shared.sh2Loop.load();
         loopLength1 = v.shared.shLoopLength.load();
         loopLength2 = v.shared.sh2LoopLength.load();
-
-        mixerNormaliser = 1.0f / std::tanh (1.15f);
 
         const bool syncedToHost = v.shared.dawSync.load();
         freeRunning = syncedToHost ? v.hostIsPlaying : settings.manualPlay;
@@ -471,8 +471,8 @@ struct KVVoiceEngine::RenderPass
     {
         const auto& d = up.d;
         const auto& settings = voice.settings;
-        const float vco1Level = settings.vco1Level.limit (voice.vco1LevelSmoother.getNextValue() + d[D::vco1Level]);
-        const float vco2Level = settings.vco2Level.limit (voice.vco2LevelSmoother.getNextValue() + d[D::vco2Level]);
+        const float vco1Level = settings.vco1Main.limit (voice.vco1LevelSmoother.getNextValue() + d[D::vco1Level]);
+        const float vco2Level = settings.vco2Main.limit (voice.vco2LevelSmoother.getNextValue() + d[D::vco2Level]);
         const float noiseLevel = settings.noiseLevel.limit (voice.noiseLevelSmoother.getNextValue() + d[D::noiseLevel]);
 
         voice.noiseRngState = xorshift32 (voice.noiseRngState);

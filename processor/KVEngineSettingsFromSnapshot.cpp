@@ -56,8 +56,6 @@ KVEngineSettings engineSettingsFrom (const KVParameterSnapshot& s) noexcept
 #undef KV_COOK_clamped
 #undef KV_COOK_plain
 
-    e.vco1Level = modulatedSetting (P::vco1Main, e.vco1Main);
-    e.vco2Level = modulatedSetting (P::vco2Main, e.vco2Main);
     e.seq1Step = family<float> (s.seq1Step, P::seq1Step);
     for (int i = 0; i < 8; ++i)
         e.seq2StepVelocity[(size_t)i] = s.getSeq2StepVelocity (i); // derived: 1..127

@@ -31,29 +31,30 @@ constexpr KVChoiceList choiceList (const char* const (&texts)[N])
     return {texts, static_cast<int> (N)};
 }
 
-// Choice texts, shared by every parameter that shows the same list.
+// Choice texts, shared by every parameter that shows the same list. Inline, so the whole
+// program has one of each, as it has one table pointing at them.
 namespace KVChoiceTexts
 {
-constexpr const char* wave[] = {"Triangle", "Square", "Saw"};
-constexpr const char* scaleRoot[] = {"C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"};
-constexpr const char* quantizeMode[] = {"Off",    "Chromatic", "Major",  "Minor",
-                                        "Dorian", "Phrygian",  "Lydian", "Mixolydian"};
-constexpr const char* octaveRange[] = {"+/- 1 Oct", "+/- 2 Oct", "+/- 5 Oct"};
-constexpr const char* direction[] = {"Forward", "Reverse", "Pendulum", "Random"};
-constexpr const char* warmthCharacter[] = {"Iron", "Tube", "Hot"};
-constexpr const char* pitchMod[] = {"VCO1&2", "OFF", "VCO2"};
-constexpr const char* lfoWave[] = {"Sine", "Triangle", "Saw", "Square"};
-constexpr const char* lfoMode[] = {"Free", "Phase"};
-constexpr const char* lpgMaterial[] = {"Hard", "Wood", "Soft"};
-constexpr const char* triggerRate[] = {"1/8", "1/16", "1/32", "1/64"};
-constexpr const char* echoTime[] = {"1/8", "1/8T", "1/16", "1/16T", "1/32"};
-constexpr const char* loopLength[] = {"8", "4", "3", "2"};
-constexpr const char* patchSource[] = {"Off",           "Pitch Seq",     "Velocity",   "VCF EG",     "VCA EG",
-                                       "VCO1 Pitch EG", "VCO2 Pitch EG", "VCO1 Audio", "VCO2 Audio", "Noise",
-                                       "Gate",          "Keytrack",      "LFO 1",      "LFO 2",      "LFO 3",
-                                       "LFO 4",         "Mod Wheel",     "S&H 1",      "S&H 2"};
+inline constexpr const char* wave[] = {"Triangle", "Square", "Saw"};
+inline constexpr const char* scaleRoot[] = {"C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"};
+inline constexpr const char* quantizeMode[] = {"Off",    "Chromatic", "Major",  "Minor",
+                                               "Dorian", "Phrygian",  "Lydian", "Mixolydian"};
+inline constexpr const char* octaveRange[] = {"+/- 1 Oct", "+/- 2 Oct", "+/- 5 Oct"};
+inline constexpr const char* direction[] = {"Forward", "Reverse", "Pendulum", "Random"};
+inline constexpr const char* warmthCharacter[] = {"Iron", "Tube", "Hot"};
+inline constexpr const char* pitchMod[] = {"VCO1&2", "OFF", "VCO2"};
+inline constexpr const char* lfoWave[] = {"Sine", "Triangle", "Saw", "Square"};
+inline constexpr const char* lfoMode[] = {"Free", "Phase"};
+inline constexpr const char* lpgMaterial[] = {"Hard", "Wood", "Soft"};
+inline constexpr const char* triggerRate[] = {"1/8", "1/16", "1/32", "1/64"};
+inline constexpr const char* echoTime[] = {"1/8", "1/8T", "1/16", "1/16T", "1/32"};
+inline constexpr const char* loopLength[] = {"8", "4", "3", "2"};
+inline constexpr const char* patchSource[] = {"Off",           "Pitch Seq",     "Velocity",   "VCF EG",     "VCA EG",
+                                              "VCO1 Pitch EG", "VCO2 Pitch EG", "VCO1 Audio", "VCO2 Audio", "Noise",
+                                              "Gate",          "Keytrack",      "LFO 1",      "LFO 2",      "LFO 3",
+                                              "LFO 4",         "Mod Wheel",     "S&H 1",      "S&H 2"};
 // clang-format off
-constexpr const char* patchDestination[] = {
+inline constexpr const char* patchDestination[] = {
     "Off",             "VCO1 Pitch",      "VCO2 Pitch",      "VCO1 Pitch EG Amt", "VCO2 Pitch EG Amt",
     "VCO1 EG Decay",   "VCO2 EG Decay",   "VCO1 -> VCO2 FM", "Noise Level",       "Filter Cutoff",
     "Filter Resonance", "Filter Drive",   "VCF EG Amount",   "VCF Decay",         "VCA Decay",
@@ -71,14 +72,18 @@ constexpr const char* patchDestination[] = {
 // The parameter table: one line per parameter or numbered family, in row order, as
 // X (member, Name, kind, row). member is the row's KVParam and the name of its snapshot member,
 // state field and engine setting; Name makes its getter and setter (getName, setName); kind says
-// what the rest of the code makes of it: plain (a snapshot member read as stored with a clamping
-// setter, its link, its state field and the engine's setting held to the row, all from this
-// line), clamped (the same, the getter clamping too), modulated (plain, but the engine's setting
-// also carries the row's range, to which it holds what modulation adds) or own (a family, or a
-// row with a rule of its own: written by hand); row is the id, display name, class, range and
-// default. A new single parameter without a rule of its own is one plain line here, placed last in
-// host order, pulled before DAW sync and set to its default by the init patch unless the orders
-// and the INIT list name it; its state block stays to be written (KVProcessorState.h).
+// what the rest of the code makes of it:
+//   plain      a snapshot member read as stored with a clamping setter, its link (unless
+//              KVParameterLinks.cpp writes one with a rule), its state field and the engine's
+//              setting held to the row, all from this line;
+//   clamped    the same, the getter clamping too;
+//   modulated  plain, but the engine's setting also carries the row's range, to which it
+//              holds what modulation adds;
+//   own        a family, or a row with a rule of its own: written by hand.
+// row is the id, display name, class, range and default. A new single parameter without a
+// rule of its own is one plain line here, placed last in host order, pulled before DAW sync
+// and set to its default by the init patch unless the orders and the INIT list name it; its
+// state block stays to be written (KVProcessorState.h).
 // XK (key, member, Name, kind, row) is a row whose id, snapshot member and getter keep the
 // name of an older meaning; key, the name of its KVParam, state field and engine setting, says
 // what it sets now.
@@ -86,14 +91,14 @@ constexpr const char* patchDestination[] = {
 #define KV_PARAMETER_TABLE(X, XK) \
     X (vco1Wave, Vco1Wave, plain, choiceRow ("vco1_wave", "VCO1 Wave", choiceList (T::wave), 0)) \
     X (vco1Tune, Vco1Tune, plain, floatRow ("vco1_tune", "VCO1 Tune", -60.0f, 60.0f, 1.0f, 0.0f)) \
-    X (vco1Main, Vco1Main, plain, floatRow ("vco1_main", "VCO1 Main Level", 0.0f, 1.0f, 0.01f, 0.58f)) \
+    X (vco1Main, Vco1Main, modulated, floatRow ("vco1_main", "VCO1 Main Level", 0.0f, 1.0f, 0.01f, 0.58f)) \
     X (vco1Sub1Div, Vco1Sub1Div, plain, intRow ("vco1_sub1_div", "VCO1 Legacy Pitch EG Decay", 1, 16, 2)) \
     XK (vco1PitchEgAmount, vco1Sub1Level, Vco1Sub1Level, plain, floatRow ("vco1_sub1_level", "VCO1 Pitch EG Amount", 0.0f, 1.0f, 0.01f, 0.72f)) \
     X (vco1Sub2Div, Vco1Sub2Div, plain, intRow ("vco1_sub2_div", "VCO1 SUB2 Division", 1, 16, 3)) \
     XK (noiseLevel, vco1Sub2Level, Vco1Sub2Level, modulated, floatRow ("vco1_sub2_level", "Noise Level", 0.0f, 1.0f, 0.01f, 0.0f)) \
     X (vco2Wave, Vco2Wave, plain, choiceRow ("vco2_wave", "VCO2 Wave", choiceList (T::wave), 0)) \
     X (vco2Tune, Vco2Tune, plain, floatRow ("vco2_tune", "VCO2 Tune", -60.0f, 60.0f, 1.0f, 7.0f)) \
-    X (vco2Main, Vco2Main, plain, floatRow ("vco2_main", "VCO2 Main Level", 0.0f, 1.0f, 0.01f, 0.44f)) \
+    X (vco2Main, Vco2Main, modulated, floatRow ("vco2_main", "VCO2 Main Level", 0.0f, 1.0f, 0.01f, 0.44f)) \
     X (vco2Sub1Div, Vco2Sub1Div, plain, intRow ("vco2_sub1_div", "VCO2 Legacy Pitch EG Decay", 1, 16, 2)) \
     XK (vco2PitchEgAmount, vco2Sub1Level, Vco2Sub1Level, plain, floatRow ("vco2_sub1_level", "VCO2 Pitch EG Amount", 0.0f, 1.0f, 0.01f, 0.42f)) \
     XK (hardSync, vco2Sub2Div, Vco2Sub2Div, plain, intRow ("vco2_sub2_div", "VCO2 Hard Sync", 0, 1, 0)) \
@@ -193,7 +198,6 @@ constexpr int numParameterRows = static_cast<int> (KVParam::count);
 // N = 1..count; a single parameter has count 1 and its whole id in idPrefix.
 struct KVParameterRow
 {
-    KVParam key = KVParam::count;
     KVParameterClass kind = KVParameterClass::Float;
     const char* idPrefix = "";
     const char* idSuffix = "";
@@ -289,12 +293,6 @@ constexpr KVParameterRow family (KVParameterRow r, const char* idSuffix, const c
     return r;
 }
 
-constexpr KVParameterRow keyed (KVParam key, KVParameterRow r)
-{
-    r.key = key;
-    return r;
-}
-
 constexpr std::array<float, 8> all (float v)
 {
     return {v, v, v, v, v, v, v, v};
@@ -303,27 +301,14 @@ constexpr std::array<float, 8> all (float v)
 using P = KVParam;
 namespace T = KVChoiceTexts;
 
+// In KVParam order: both expand the same lines.
 inline constexpr KVParameterRow table[] = {
-#define KV_PARAMETER_ROW(member, Name, kind, row) keyed (P::member, row),
-#define KV_PARAMETER_RENAMED_ROW(key, member, Name, kind, row) keyed (P::key, row),
+#define KV_PARAMETER_ROW(member, Name, kind, row) row,
+#define KV_PARAMETER_RENAMED_ROW(key, member, Name, kind, row) row,
     KV_PARAMETER_TABLE (KV_PARAMETER_ROW, KV_PARAMETER_RENAMED_ROW)
 #undef KV_PARAMETER_RENAMED_ROW
 #undef KV_PARAMETER_ROW
 };
-
-constexpr bool rowsFollowTheirKeys()
-{
-    if (std::size (table) != static_cast<std::size_t> (numParameterRows))
-        return false;
-
-    for (int i = 0; i < numParameterRows; ++i)
-        if (static_cast<int> (table[i].key) != i)
-            return false;
-
-    return true;
-}
-
-static_assert (rowsFollowTheirKeys(), "every KVParam needs its row, in enum order");
 
 constexpr int countParameters()
 {

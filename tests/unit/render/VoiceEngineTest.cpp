@@ -144,7 +144,7 @@ TEST (VoiceEngine, CookedSettingsKeepEveryValueInItsParametersRange)
     EXPECT_EQ (e.filterDrive.minimum, row (KVParam::filterDrive).minimum);
     EXPECT_EQ (e.filterDrive.maximum, row (KVParam::filterDrive).maximum);
     EXPECT_EQ (e.vcfEgAmount.plus (-5.0f), row (KVParam::vcfEgAmount).minimum);
-    EXPECT_EQ (e.vco1Level.limit (2.0f), row (KVParam::vco1Main).maximum);
+    EXPECT_EQ (e.vco1Main.limit (2.0f), row (KVParam::vco1Main).maximum);
 }
 
 // The render loop spreads each sample's upstream part and output stage over the filter links
