@@ -32,7 +32,7 @@ fi
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-host_corpus="$build_dir/host-state-corpus"
+host_corpus="$(cd "$build_dir" && pwd)/host-state-corpus"
 mkdir -p "$host_corpus"
 cp "$corpus"/state-*.bin "$host_corpus"/
 
@@ -42,4 +42,4 @@ fuzz() {
         -print_final_stats=1 "$2"
 }
 fuzz ornex_state_fuzzer state-corpus
-ORNEX_HOST_STATE_CORPUS="$PWD/host-state-corpus" fuzz ornex_host_state_fuzzer host-state-corpus
+ORNEX_HOST_STATE_CORPUS="$host_corpus" fuzz ornex_host_state_fuzzer "$host_corpus"

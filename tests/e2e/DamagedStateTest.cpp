@@ -14,8 +14,8 @@ namespace
 {
 using e2e::wrapperTrailerBytes;
 
-// The trailer ends with the 8-byte length of the wrapper's private data and "JUCEPrivateData".
-constexpr size_t identifierBytes = 15;
+// The trailer ends with the 8-byte length of the wrapper's private data and its identifier.
+using WrapperTrailer::identifierBytes;
 constexpr size_t lengthFieldFromEnd = identifierBytes + 8;
 // The private data's length plus these bytes (its leading zeros and the length field, the
 // identifier) must fit inside the data for the trailer to be read at all.
@@ -158,7 +158,7 @@ TEST_F (DamagedStates, PrivateDataWhoseCountsAreDamagedIsNotParsed)
     damaged.append (claimsHugeArray, sizeof (claimsHugeArray));
     const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint64)sizeof (claimsHugeArray));
     damaged.append (&length, sizeof (length));
-    damaged.append ("JUCEPrivateData", identifierBytes);
+    damaged.append (WrapperTrailer::identifier, identifierBytes);
     ASSERT_TRUE (trailerFits (damaged));
 
     EXPECT_EQ (describe (load (damaged)), describe (saved));

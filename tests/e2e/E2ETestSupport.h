@@ -10,6 +10,7 @@
 #include "tools/hosting/ParameterAccess.h"
 #include "tools/hosting/PluginLoader.h"
 #include "support/ScopedTemporaryHome.h"
+#include "support/WrapperTrailer.h"
 #include "support/XScreen.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& plugin, cons
 bool setPlainValue (juce::AudioProcessor& plugin, const juce::String& id, const juce::String& plainValue);
 
 // The wrapper's own bytes after the plug-in's in the state a host stores.
-constexpr size_t wrapperTrailerBytes = 60;
+constexpr size_t wrapperTrailerBytes = WrapperTrailer::bytes;
 // The plug-in's own parameters, counted from its table, and where the preset name starts in
 // its blob, measured from the layout (plain data, no plug-in code).
 constexpr int numOrnexParameters = numParameters;

@@ -8,6 +8,7 @@
 // instance's host state, and every state-*.bin blob in that folder with the wrapper's trailer.
 
 #include "processor/KVProcessorState.h"
+#include "tests/support/WrapperTrailer.h"
 
 #include <juce_core/juce_core.h>
 
@@ -24,64 +25,6 @@ extern "C" Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory();
 namespace
 {
 using namespace Steinberg;
-
-// A host's stream over bytes it holds: reads from given bytes, or collects what is written.
-struct ByteStream final : public IBStream
-{
-    juce::MemoryBlock bytes;
-    int64 position = 0;
-
-    tresult PLUGIN_API queryInterface (const TUID iid, void** object) override
-    {
-        if (FUnknownPrivate::iidEqual (iid, IBStream::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
-        {
-            *object = this;
-            return kResultOk;
-        }
-        *object = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-
-    tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
-    {
-        const auto count = (int32)juce::jlimit<int64> (0, numBytes, (int64)bytes.getSize() - position);
-        if (count > 0)
-            std::memcpy (buffer, static_cast<const char*> (bytes.getData()) + position, (size_t)count);
-        position += count;
-        if (numBytesRead != nullptr)
-            *numBytesRead = count;
-        return kResultOk;
-    }
-
-    tresult PLUGIN_API write (void* buffer, int32 numBytes, int32* numBytesWritten) override
-    {
-        if (numBytes < 0)
-            return kInvalidArgument;
-        bytes.insert (buffer, (size_t)numBytes, (size_t)position);
-        position += numBytes;
-        if (numBytesWritten != nullptr)
-            *numBytesWritten = numBytes;
-        return kResultOk;
-    }
-
-    tresult PLUGIN_API seek (int64 pos, int32 mode, int64* result) override
-    {
-        const auto base = mode == kIBSeekCur ? position : mode == kIBSeekEnd ? (int64)bytes.getSize() : 0;
-        position = juce::jlimit<int64> (0, (int64)bytes.getSize(), base + pos);
-        if (result != nullptr)
-            *result = position;
-        return kResultOk;
-    }
-
-    tresult PLUGIN_API tell (int64* pos) override
-    {
-        if (pos != nullptr)
-            *pos = position;
-        return kResultOk;
-    }
-};
 
 void require (bool condition, const char* what)
 {
@@ -112,15 +55,15 @@ struct Harness
 
     juce::MemoryBlock save()
     {
-        ByteStream stream;
+        MemoryStream stream;
         require (component->getState (&stream) == kResultOk, "the component does not save");
-        return stream.bytes;
+        return {stream.getData(), (size_t)stream.getSize()};
     }
 
     void load (const void* data, size_t size)
     {
-        ByteStream stream;
-        stream.bytes.append (data, size);
+        // Read only: the stream does not own the bytes.
+        MemoryStream stream (const_cast<void*> (data), (TSize)size);
         component->setState (&stream);
     }
 };
@@ -131,16 +74,14 @@ Harness& harness()
     return instance;
 }
 
-constexpr size_t trailerBytes = 60;
-
 void writeSeeds (const juce::File& folder)
 {
     auto& h = harness();
     const auto fresh = h.save();
     folder.getChildFile ("host-fresh.state").replaceWithData (fresh.getData(), fresh.getSize());
 
-    const juce::MemoryBlock trailer (static_cast<const char*> (fresh.getData()) + fresh.getSize() - trailerBytes,
-                                     trailerBytes);
+    const juce::MemoryBlock trailer (
+        static_cast<const char*> (fresh.getData()) + fresh.getSize() - WrapperTrailer::bytes, WrapperTrailer::bytes);
     for (const auto& blob : folder.findChildFiles (juce::File::findFiles, false, "state-*.bin"))
     {
         juce::MemoryBlock seed;
@@ -164,10 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     h.load (data, size);
 
     const auto saved = h.save();
-    require (saved.getSize() >= (size_t)KVProcessorState::fixedBytes + 1 + trailerBytes,
+    require (saved.getSize() >= (size_t)KVProcessorState::fixedBytes + 1 + WrapperTrailer::bytes,
              "a saved state is shorter than the blob and its trailer");
-    require (std::memcmp (static_cast<const char*> (saved.getData()) + saved.getSize() - 15, "JUCEPrivateData", 15) ==
-                 0,
-             "a saved state does not end with the wrapper's trailer");
+    require (
+        std::memcmp (static_cast<const char*> (saved.getData()) + saved.getSize() - WrapperTrailer::identifierBytes,
+                     WrapperTrailer::identifier, WrapperTrailer::identifierBytes) == 0,
+        "a saved state does not end with the wrapper's trailer");
     return 0;
 }

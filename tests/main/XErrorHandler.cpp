@@ -28,7 +28,7 @@ int recordXError (Display* display, XErrorEvent* event)
     const std::lock_guard<std::mutex> lock (recordedLock);
     if (recorded.size() < maxRecorded)
         recorded.push_back ({display, event->error_code, event->request_code, event->minor_code, event->resourceid,
-                             event->serial, text, XScreen::isHelperConnection (display)});
+                             text, XScreen::isHelperConnection (display)});
     return 0;
 }
 } // namespace

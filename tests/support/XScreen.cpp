@@ -244,24 +244,36 @@ bool WindowManager::startOpenbox()
         }
         std::this_thread::sleep_for (std::chrono::milliseconds (20));
     }
+    // Ended before the next try starts another one.
+    stopOpenbox();
     return endWith ("openbox did not take the display within 20 s");
 }
 
-WindowManager::~WindowManager()
+void WindowManager::stopOpenbox()
 {
     if (started <= 0)
         return;
 
     kill (started, SIGTERM);
-    for (int waited = 0; waited < 250; ++waited)
+    bool ended = false;
+    for (int waited = 0; waited < 250 && !ended; ++waited)
     {
         int status = 0;
-        if (waitpid (started, &status, WNOHANG) == started)
-            return;
-        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        ended = waitpid (started, &status, WNOHANG) == started;
+        if (!ended)
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
     }
-    kill (started, SIGKILL);
-    waitpid (started, nullptr, 0);
+    if (!ended)
+    {
+        kill (started, SIGKILL);
+        waitpid (started, nullptr, 0);
+    }
+    started = -1;
+}
+
+WindowManager::~WindowManager()
+{
+    stopOpenbox();
 }
 
 FocusChurn::FocusChurn (unsigned long focusedWindow)

@@ -44,7 +44,7 @@ struct Error
 {
     const void* display = nullptr; // the failing connection (an Xlib Display)
     int errorCode = 0, requestCode = 0, minorCode = 0;
-    unsigned long resourceId = 0, serial = 0;
+    unsigned long resourceId = 0;
     std::string text;
     bool fromHelper = false; // made by one of the connections below, not by the code under test
 };
@@ -76,6 +76,7 @@ public:
 
 private:
     bool startOpenbox();
+    void stopOpenbox();
 
     pid_t started = -1;
     bool running = false;

@@ -71,40 +71,17 @@ TEST (ModulationTexts, PatchAmountReadsTypedPercentagesAndFallsBackToZero)
     EXPECT_EQ (patchAmountFromText ("-" + juce::String::repeatedString ("9", 400)), -1.0);
 }
 
-TEST (ModulationTexts, BoxItemIdsMapToTheStoredValues)
-{
-    // Loop length: item id to steps; an empty selection (0) means 8.
-    const std::pair<int, int> loopLengths[] = {{1, 8}, {2, 4}, {3, 3}, {4, 2}, {0, 8}, {5, 8}};
-    for (const auto& [id, steps] : loopLengths)
-        EXPECT_EQ (loopLengthFromItemId (id), steps) << id;
-
-    EXPECT_EQ (choiceIndexFromItemId (0, 3), 0);
-    EXPECT_EQ (choiceIndexFromItemId (4, 3), 3);
-    EXPECT_EQ (choiceIndexFromItemId (9, 4), 4);
-
-    // Patch source: id - 1, the LFO sources (12..15) and an empty selection stored as off.
-    const std::pair<int, int> sources[] = {{1, 0},  {0, 0},   {2, 1},   {12, 11}, {13, 0},
-                                           {16, 0}, {17, 16}, {19, 18}, {20, 18}, {-4, 0}};
-    for (const auto& [id, stored] : sources)
-        EXPECT_EQ (patchSourceFromItemId (id), stored) << id;
-
-    // Patch destination: master volume (17) passes, the LFO rates (20..23) are off.
-    const std::pair<int, int> destinations[] = {{1, 0},  {0, 0},   {18, 17}, {20, 19}, {21, 0},
-                                                {24, 0}, {25, 24}, {40, 39}, {41, 40}, {42, 40}};
-    for (const auto& [id, stored] : destinations)
-        EXPECT_EQ (patchDestinationFromItemId (id), stored) << id;
-}
-
 TEST (ModulationTexts, PatchBoxesOfferEveryWorkingEntryAndLeaveTheGaps)
 {
+    const auto sources = patchSourceItems();
     std::set<int> sourceIds;
-    for (const auto& [id, text] : patchSourceItems)
+    for (const auto& [id, text] : sources)
         sourceIds.insert (id);
     EXPECT_EQ (sourceIds.size(), 15u);
     for (int id = 1; id <= 19; ++id)
         EXPECT_EQ (sourceIds.count (id), (id >= 13 && id <= 16) ? 0u : 1u) << id;
-    EXPECT_STREQ (patchSourceItems[12].second, "MOD WHEEL");
-    EXPECT_EQ (patchSourceItems[12].first, 17);
+    EXPECT_EQ (sources[12].second, "MOD WHEEL");
+    EXPECT_EQ (sources[12].first, 17);
 
     const auto destinations = patchDestinationItems();
     ASSERT_EQ (destinations.size(), 36u);

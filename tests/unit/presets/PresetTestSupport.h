@@ -92,8 +92,8 @@ juce::String runUnderFileSizeLimit (size_t maxFileBytes, const std::function<juc
 
 // File systems differ in how a new file can be published without replacing one: while an
 // object of this lives, this test program's calls behave as on one that cannot rename
-// without replacing (NFS, many FUSE folders) and, with noHardLinks, has no hard links either
-// (FAT). Every thread sees it.
+// without replacing (NFS, many FUSE folders) and, with hardLinks as well, has no hard links
+// either (FAT). Every thread sees it.
 class ScopedFileSystemWithout
 {
 public:

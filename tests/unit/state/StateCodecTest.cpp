@@ -179,7 +179,7 @@ TEST (StateCodec, NameIsEmptyUnlessEveryFixedBlockIsThere)
     const auto current = validFields (1);
     EXPECT_EQ (load (blob, blob.getSize(), current).presetName, validFields (0).presetName);
     EXPECT_TRUE (load (blob, fixed, current).presetName.isEmpty());
-    EXPECT_TRUE (load (blob, 627, current).presetName.isEmpty());
+    EXPECT_TRUE (load (blob, fixed - 1, current).presetName.isEmpty());
     EXPECT_TRUE (load (blob, 364, current).presetName.isEmpty());
 }
 
