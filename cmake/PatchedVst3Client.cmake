@@ -1,16 +1,20 @@
-# JUCE's VST3 wrapper, which is compiled into ORNEX.so, trusts the length field of the
-# trailer it appends to the plug-in's state: a project with one damaged byte there made
-# it read outside the host's data and crash the host. The wrapper is mended at build time,
+# JUCE's VST3 wrapper, which is compiled into ORNEX.so, trusts what it reads back of the
+# trailer it appends to the plug-in's state: a project with one damaged byte in the trailer's
+# length field made it read outside the host's data and crash the host
+# (setStateInformation), and private data that claims a huge tree made it allocate without
+# end (setJucePrivateStateInformation, which now only compares with the two forms the
+# wrapper itself writes). The wrapper is mended at build time,
 # in one place: configure copies Debian's juce_audio_plugin_client module into the build
 # tree, applies juce-vst3-wrapper.patch (which must apply exactly, so a different JUCE
 # stops here instead of building an unmended plug-in), and the VST3 client is compiled
 # from that copy. Everything else of JUCE stays the system's.
 function(ornex_use_patched_vst3_client)
     set(patch_file "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/juce-vst3-wrapper.patch")
-    set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${patch_file}")
-
     get_target_property(modules_dir juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
     set(original "${modules_dir}/juce_audio_plugin_client")
+    # A new patch or an updated JUCE wrapper makes a fresh copy.
+    set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+        "${patch_file}" "${original}/VST3/juce_VST3_Wrapper.cpp")
     set(copy_root "${CMAKE_BINARY_DIR}/juce-patched")
     set(copy "${copy_root}/juce_audio_plugin_client")
 
@@ -43,8 +47,9 @@ function(ornex_use_patched_vst3_client)
             file(REMOVE_RECURSE "${copy_root}")
             message(FATAL_ERROR
                 "JUCE's VST3 wrapper (${original}/VST3/juce_VST3_Wrapper.cpp) differs from the text "
-                "cmake/juce-vst3-wrapper.patch mends, so the state-trailer check cannot be applied. "
-                "Look at the wrapper's setStateInformation and update the patch.\n${output}")
+                "cmake/juce-vst3-wrapper.patch mends, so the state-trailer checks cannot be applied. "
+                "Look at the wrapper's setStateInformation and setJucePrivateStateInformation and "
+                "update the patch.\n${output}")
         endif()
         file(TOUCH "${stamp}")
     endif()

@@ -1,6 +1,5 @@
 #include "platform/KVRegularFiles.h"
 
-#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -44,11 +43,8 @@ const char* pathOf (const juce::File& file)
 // different names; a clash is still caught by the exclusive create.
 juce::File temporaryFileBeside (const juce::File& target)
 {
-    static std::atomic<juce::uint32> counter{0};
-    const auto name = juce::String (temporaryPrefix) +
-                      juce::String::toHexString ((juce::int64)juce::Time::getHighResolutionTicks()) +
-                      juce::String::toHexString (counter.fetch_add (1)) +
-                      juce::String::toHexString (juce::Random().nextInt64()) + temporarySuffix;
+    const auto name =
+        juce::String (temporaryPrefix) + juce::String::toHexString (juce::Random().nextInt64()) + temporarySuffix;
     return target.getParentDirectory().getChildFile (name);
 }
 
@@ -246,11 +242,11 @@ bool writeAll (int fd, const void* data, size_t numBytes)
 // The owner first: changing it may clear mode bits. Only root may give a file away, so
 // elsewhere the replacement stays the writer's own (with the old group where the writer is
 // in it). A file system without permissions (FAT) refuses it all, which costs nothing there.
-bool takeOwnerAndPermissions (int fd, const struct stat& replaced)
+void takeOwnerAndPermissions (int fd, const struct stat& replaced)
 {
-    const bool owner =
-        ::fchown (fd, replaced.st_uid, replaced.st_gid) == 0 || ::fchown (fd, (uid_t)-1, replaced.st_gid) == 0;
-    return ::fchmod (fd, replaced.st_mode & 0777) == 0 && owner;
+    if (::fchown (fd, replaced.st_uid, replaced.st_gid) != 0)
+        ::fchown (fd, (uid_t)-1, replaced.st_gid);
+    ::fchmod (fd, replaced.st_mode & 0777);
 }
 
 WriteResult renamed (const juce::File& temporaryFile, const juce::File& target)

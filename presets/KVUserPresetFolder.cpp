@@ -4,7 +4,6 @@
 #include "presets/KVUserPresetFile.h"
 
 #include <cstring>
-#include <mutex>
 
 using KVRegularFiles::Kind;
 
@@ -113,10 +112,9 @@ void finishRun (MigrationSession& session, const CopyRun& run, const juce::File&
 
 void migrate (const juce::File& folder)
 {
-    // The session belongs to the process: every instance of the plug-in in it shares it.
-    static std::mutex lock;
+    // The session belongs to the process: every instance of the plug-in in it shares it,
+    // on the one message thread.
     static MigrationSession session;
-    const std::lock_guard<std::mutex> guard (lock);
 
     if (session.folder != folder)
     {
