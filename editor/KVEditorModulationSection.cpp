@@ -38,8 +38,7 @@ void keepOffPanel (juce::Component& control)
 }
 
 // A cable's source or destination box lists only the entries the panel offers.
-template<typename Items>
-void addPatchItems (juce::ComboBox& box, const Items& items, const char* tooltip)
+void addPatchItems (juce::ComboBox& box, const std::vector<Item>& items, const char* tooltip)
 {
     for (const auto& [itemId, text] : items)
         box.addItem (text, itemId);
@@ -262,6 +261,7 @@ void KVQuorbelAudioProcessorEditor::buildRhythmAndPatchBaySection()
 
     KV_LABEL (patchBayCaption, "8 VIRTUAL PATCH CABLES   |   SOURCE -> DESTINATION   |   AMOUNT");
 
+    const auto sourceItems = patchSourceItems();
     const auto destinationItems = patchDestinationItems();
 
     for (size_t i = 0; i < 8; ++i)
@@ -270,7 +270,7 @@ void KVQuorbelAudioProcessorEditor::buildRhythmAndPatchBaySection()
 
         // The box sends id - 1; the store keeps the held-off entries as off.
         auto& source = patchSourceBoxes[i];
-        addPatchItems (source, patchSourceItems, "Patch source");
+        addPatchItems (source, sourceItems, "Patch source");
         addAndMakeVisible (source);
 
         auto& destination = patchDestinationBoxes[i];

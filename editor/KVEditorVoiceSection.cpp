@@ -218,7 +218,7 @@ void KVQuorbelAudioProcessorEditor::buildVoiceSection()
 
     setupEnvelopeTimeKnob (*this, vcaDecayKnob, KVVoiceTexts::decayTime);
     KV_BIND (vcaDecayKnob, {P::vcaDecay}, returnsToInit());
-    KV_LABEL (vcaDecayLabel, "DECAY / RING");
+    KV_LABEL (vcaDecayLabel, KVVoiceTexts::vcaDecayCaption);
 
     // Amplitude stage and output
     setupLevelKnob (*this, vcaLpgBlendKnob);

@@ -1,5 +1,7 @@
 #include "editor/KVModulationTexts.h"
 
+#include "editor/KVVoiceTexts.h"
+
 #include "engine/KVPatchBay.h"
 #include "engine/KVSampleHold.h"
 #include "processor/KVParameterTable.h"
@@ -15,8 +17,16 @@ constexpr const char* syncDivisionNames[] = {"4 BAR", "2 BAR", "1 BAR", "3/4",  
                                              "1/4T",  "1/8",   "1/8T",  "1/16", "1/16T", "1/32"};
 static_assert (std::size (syncDivisionNames) == syncDivisionBeats.size());
 
-const auto lastPatchSource = (int)parameterRow (KVParam::patchSource).maximum;
-const auto lastPatchDestination = (int)parameterRow (KVParam::patchDestination).maximum;
+template<typename LeftOut>
+std::vector<Item> patchItems (KVParam row, LeftOut leftOut)
+{
+    const auto& choices = parameterRow (row).choices;
+    std::vector<Item> items;
+    for (int number = 0; number < choices.size; ++number)
+        if (!leftOut (number))
+            items.emplace_back (number + 1, juce::String (choices.texts[number]).toUpperCase());
+    return items;
+}
 } // namespace
 
 juce::String sampleHoldRateText (double rateSetting, bool synced)
@@ -49,54 +59,20 @@ double patchAmountFromText (const juce::String& text)
     return juce::jlimit (-1.0, 1.0, percent / 100.0);
 }
 
-int loopLengthFromItemId (int itemId)
+std::vector<Item> patchSourceItems()
 {
-    switch (itemId)
-    {
-    case 2:
-        return 4;
-    case 3:
-        return 3;
-    case 4:
-        return 2;
-    default:
-        return 8;
-    }
+    return patchItems (KVParam::patchSource, [] (int source) { return isHeldOffPatchSource (source); });
 }
 
-int choiceIndexFromItemId (int itemId, int lastIndex)
+std::vector<Item> patchDestinationItems()
 {
-    return juce::jlimit (0, lastIndex, itemId - 1);
-}
-
-int patchSourceFromItemId (int itemId)
-{
-    const auto source = std::min (itemId - 1, lastPatchSource);
-    return source < 0 || isHeldOffPatchSource (source) ? 0 : source;
-}
-
-int patchDestinationFromItemId (int itemId)
-{
-    const auto destination = std::min (itemId - 1, lastPatchDestination);
-    return destination < 0 || isHeldOffPatchDestination (destination) ? 0 : destination;
-}
-
-std::vector<std::pair<int, juce::String>> patchDestinationItems()
-{
-    const auto& choices = parameterRow (KVParam::patchDestination).choices;
-    std::vector<std::pair<int, juce::String>> items;
-    for (int destination = 0; destination < choices.size; ++destination)
-    {
-        // Master volume is reached only through the host or a stored state.
-        if (isHeldOffPatchDestination (destination) || destination == (int)KVPatchDestination::masterVolume)
-            continue;
-
-        // The VCA decay is named after its knob.
-        const auto text = destination == (int)KVPatchDestination::vcaDecay
-                              ? juce::String ("DECAY / RING")
-                              : juce::String (choices.texts[destination]).toUpperCase();
-        items.emplace_back (destination + 1, text);
-    }
+    auto items = patchItems (
+        KVParam::patchDestination, [] (int destination)
+        { return isHeldOffPatchDestination (destination) || destination == (int)KVPatchDestination::masterVolume; });
+    // The VCA decay is named after its knob.
+    for (auto& [itemId, text] : items)
+        if (itemId - 1 == (int)KVPatchDestination::vcaDecay)
+            text = KVVoiceTexts::vcaDecayCaption;
     return items;
 }
 } // namespace KVModulationTexts

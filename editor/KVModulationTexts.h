@@ -24,28 +24,14 @@ juce::String patchAmountText (double amount);
 // not a number reads 0.
 double patchAmountFromText (const juce::String& text);
 
-// The loop-length box lists 8, 4, 3 and 2 steps; an empty selection means 8.
-int loopLengthFromItemId (int itemId);
+// A patch box's items in box order, with their ids: item id - 1 is the source or destination
+// number, and the names are the table's in capitals.
+using Item = std::pair<int, juce::String>;
 
-// A rate or time box's choice index from its item id, 0 for an empty selection.
-int choiceIndexFromItemId (int itemId, int lastIndex);
+// Every source but the four LFOs (ids 13 to 16), which are not offered.
+std::vector<Item> patchSourceItems();
 
-// What a patch box stores for an item id (the id - 1, with the held-off LFO entries and an
-// empty selection stored as off); the box sends id - 1 itself and the parameter clamps it.
-int patchSourceFromItemId (int itemId);
-int patchDestinationFromItemId (int itemId);
-
-using Item = std::pair<int, const char*>;
-
-// Item id - 1 is the source number. The four LFO sources (ids 13 to 16) are not offered.
-inline constexpr Item patchSourceItems[] = {
-    {1, "OFF"},           {2, "PITCH SEQ"},     {3, "VELOCITY"},   {4, "VCF EG"},     {5, "VCA EG"},
-    {6, "VCO1 PITCH EG"}, {7, "VCO2 PITCH EG"}, {8, "VCO1 AUDIO"}, {9, "VCO2 AUDIO"}, {10, "NOISE"},
-    {11, "GATE"},         {12, "KEYTRACK"},     {17, "MOD WHEEL"}, {18, "S&H 1"},     {19, "S&H 2"},
-};
-
-// Every destination item, in box order, with its id: item id - 1 is the destination number.
-// Master volume (id 18) is reached only through the host or a stored state, and the four
-// LFO rates (ids 21 to 24) are not offered.
-std::vector<std::pair<int, juce::String>> patchDestinationItems();
+// Every destination but master volume (id 18), reached only through the host or a stored
+// state, and the four LFO rates (ids 21 to 24), which are not offered.
+std::vector<Item> patchDestinationItems();
 } // namespace KVModulationTexts

@@ -1,6 +1,5 @@
 #include "editor/KVParameterBinding.h"
 
-#include "editor/KVModulationTexts.h"
 #include "processor/KVParameterLinks.h"
 
 #include <charconv>
@@ -16,15 +15,16 @@ const KVParameterRow& rowOf (const Binding& binding)
     return parameterRow (binding.parameter);
 }
 
-// Choice boxes number their items from 1; whole-number boxes use the number itself.
-bool itemIdIsTheValue (const KVParameterRow& row)
+// Choice boxes number their items from 1 (0 is no selection); whole-number boxes use the
+// number itself.
+int itemIdOffset (const KVParameterRow& row)
 {
-    return row.kind == KVParameterClass::Int;
+    return row.kind == KVParameterClass::Int ? 0 : 1;
 }
 
 int itemIdFor (const KVParameterRow& row, float plain)
 {
-    return (int)plain + (itemIdIsTheValue (row) ? 0 : 1);
+    return (int)plain + itemIdOffset (row);
 }
 
 // Whole-number knobs round halves away from zero (std::round), where juce::roundToInt
@@ -38,7 +38,7 @@ float wholeNumber (double value)
 
 void fillFromRow (juce::ComboBox& box, const KVParameterRow& row)
 {
-    if (itemIdIsTheValue (row))
+    if (itemIdOffset (row) == 0)
     {
         for (auto n = (int)row.minimum; n <= (int)row.maximum; ++n)
             box.addItem (juce::String (n), n);
@@ -147,9 +147,7 @@ float plainValueOf (const Binding& binding)
     {
         const auto& row = rowOf (binding);
         const auto itemId = binding.box->getSelectedId();
-        if (itemIdIsTheValue (row))
-            return (float)juce::jlimit ((int)row.minimum, (int)row.maximum, itemId);
-        return (float)KVModulationTexts::choiceIndexFromItemId (itemId, (int)row.maximum);
+        return (float)juce::jlimit ((int)row.minimum, (int)row.maximum, itemId - itemIdOffset (row));
     }
 
     return onOff (binding.button->getToggleState());

@@ -8,6 +8,9 @@
 // 0..1, a frequency in Hz, a time in seconds, a pitch-envelope decay knob's position.
 namespace KVVoiceTexts
 {
+// The VCA decay knob's caption; the patch bay names the destination after it.
+inline constexpr const char* vcaDecayCaption = "DECAY / RING";
+
 juce::String percent (double value);                 // 0.58 -> "58%"
 juce::String twoDecimals (double value);             // 0.5 -> "0.50"
 juce::String drive (double value);                   // 1.55 -> "1.55x"
