@@ -16,11 +16,5 @@ juce::String message()
 
 void showAboutBox (juce::Component* openedOver)
 {
-    auto* window =
-        new KVDialogWindow (KVAboutBox::title, KVAboutBox::message(), juce::MessageBoxIconType::NoIcon, openedOver);
-    window->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey));
-    applyDialogTheme (*window);
-
-    // Modal with deletion on dismissal: the window owns itself from here on.
-    window->enterModalState (true, nullptr, true);
+    showMessageAsync (KVAboutBox::title, KVAboutBox::message(), juce::MessageBoxIconType::NoIcon, openedOver);
 }

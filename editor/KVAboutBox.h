@@ -14,5 +14,5 @@ juce::String message();
 } // namespace KVAboutBox
 
 // Opens the about box centred over `openedOver` (the screen's centre when null) and
-// returns at once; OK or Return closes and deletes it.
+// returns at once; OK, Return or Escape closes and deletes it.
 void showAboutBox (juce::Component* openedOver);

@@ -1,5 +1,7 @@
 #include "editor/KVDialogTheme.h"
 
+#include "editor/KVEditorControlSetup.h"
+
 namespace
 {
 void applyTextFieldColours (juce::Component& target)
@@ -102,12 +104,7 @@ void applyDialogTheme (juce::AlertWindow& window)
     for (auto* child : window.getChildren())
     {
         if (auto* textButton = dynamic_cast<juce::TextButton*> (child))
-        {
-            textButton->setColour (juce::TextButton::buttonColourId, button);
-            textButton->setColour (juce::TextButton::buttonOnColourId, accent);
-            textButton->setColour (juce::TextButton::textColourOffId, text);
-            textButton->setColour (juce::TextButton::textColourOnId, textOnAccent);
-        }
+            KVEditorControlSetup::styleTextButton (*textButton);
 
         // A child does not inherit colours set on its parent, so the window's
         // text-field colours alone would never reach its fields. Read-only text
@@ -117,9 +114,10 @@ void applyDialogTheme (juce::AlertWindow& window)
     }
 }
 
-void showWarningMessageAsync (const juce::String& title, const juce::String& message, juce::Component* openedOver)
+void showMessageAsync (const juce::String& title, const juce::String& message, juce::MessageBoxIconType iconType,
+                       juce::Component* openedOver)
 {
-    auto* box = new KVDialogWindow (title, message, juce::MessageBoxIconType::WarningIcon, openedOver);
+    auto* box = new KVDialogWindow (title, message, iconType, openedOver);
     // The button and keys JUCE's own message box gives its single button.
     box->addButton (TRANS ("OK"), 0, juce::KeyPress (juce::KeyPress::escapeKey),
                     juce::KeyPress (juce::KeyPress::returnKey));
@@ -127,4 +125,9 @@ void showWarningMessageAsync (const juce::String& title, const juce::String& mes
 
     // Modal with deletion on dismissal: the box owns itself from here on.
     box->enterModalState (true, nullptr, true);
+}
+
+void showWarningMessageAsync (const juce::String& title, const juce::String& message, juce::Component* openedOver)
+{
+    showMessageAsync (title, message, juce::MessageBoxIconType::WarningIcon, openedOver);
 }

@@ -34,6 +34,10 @@ private:
 // moment of the call, so call it after the buttons and fields have been added.
 void applyDialogTheme (juce::AlertWindow& window);
 
-// A themed warning with the framework's single default button (OK, on Return or Escape),
+// A themed message with the framework's single default button (OK, on Return or Escape),
 // centred over `openedOver`. Returns at once; the box deletes itself when dismissed.
+void showMessageAsync (const juce::String& title, const juce::String& message, juce::MessageBoxIconType iconType,
+                       juce::Component* openedOver);
+
+// The same with the warning icon.
 void showWarningMessageAsync (const juce::String& title, const juce::String& message, juce::Component* openedOver);

@@ -36,9 +36,9 @@ const Form dawSyncSwitch{nullptr, nullptr, [] (S& s, KVParameterRef, float on) {
 const Form burstSwitch{nullptr, nullptr, [] (S& s, KVParameterRef, float on) { s.setTrigBurst (on >= 0.5f); }};
 const Form echoSwitch{nullptr, nullptr, [] (S& s, KVParameterRef, float on) { s.setTrigEcho (on >= 0.5f); }};
 
-Options returnsTo (double doubleClick, Refresh refresh)
+Options returnsTo (double doubleClick)
 {
-    return {doubleClick, refresh, {}};
+    return {doubleClick, Refresh::always, {}};
 }
 
 Options returnsToInit (Refresh refresh)

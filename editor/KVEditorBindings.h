@@ -10,7 +10,9 @@
 // binds it. Bind after the set-up that gives a knob its text form or its own range: binding
 // shows the first value. A new knob is its member pair in the editor's header, one set-up
 // block in its section (set-up, KV_BIND, KV_LABEL) and one line in the section's place
-// function. Double-click values are the INIT values, except where a section says otherwise.
+// function. A knob returns to its INIT value on a double-click when its binding says
+// returnsToInit(), to another value with returnsTo (value) or through (form, value), and
+// not at all otherwise.
 #define KV_BIND(member, ...) bindControl (#member, member, __VA_ARGS__)
 #define KV_BIND_ROW(member, ...) bindRow (#member, member, __VA_ARGS__)
 
@@ -29,7 +31,7 @@ extern const Form semitoneGrid;
 // Switches whose store is the snapshot's own setter.
 extern const Form dawSyncSwitch, burstSwitch, echoSwitch;
 
-Options returnsTo (double doubleClick, Refresh refresh = Refresh::always);
+Options returnsTo (double doubleClick);
 Options returnsToInit (Refresh refresh = Refresh::always);
 Options refreshed (Refresh refresh);
 Options through (const Form& form, std::optional<double> doubleClick = {});

@@ -14,7 +14,6 @@
 #include "editor/KVStepRandomizer.h"
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>

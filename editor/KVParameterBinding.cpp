@@ -165,6 +165,7 @@ void bind (KVQuorbelAudioProcessor& processor, const Binding& binding)
     const auto& row = rowOf (binding);
     const auto& snapshot = processor.getSnapshot();
     const auto shown = shownValue (snapshot, binding);
+    const auto edit = [&processor, &binding] { storeAndSend (processor, binding, plainValueOf (binding)); };
 
     if (auto* knob = binding.knob)
     {
@@ -180,19 +181,19 @@ void bind (KVQuorbelAudioProcessor& processor, const Binding& binding)
         knob->setValue (shown, juce::dontSendNotification);
         // In the knob's own text form even when the value did not change.
         knob->updateText();
-        knob->onValueChange = [&processor, &binding] { storeAndSend (processor, binding, plainValueOf (binding)); };
+        knob->onValueChange = edit;
     }
     else if (auto* box = binding.box)
     {
         if (box->getNumItems() == 0)
             fillFromRow (*box, row);
         box->setSelectedId (itemIdFor (row, (float)shown), juce::dontSendNotification);
-        box->onChange = [&processor, &binding] { storeAndSend (processor, binding, plainValueOf (binding)); };
+        box->onChange = edit;
     }
     else if (auto* button = binding.button)
     {
         button->setToggleState (shown >= 0.5, juce::dontSendNotification);
-        button->onClick = [&processor, &binding] { storeAndSend (processor, binding, plainValueOf (binding)); };
+        button->onClick = edit;
     }
 }
 

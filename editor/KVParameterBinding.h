@@ -92,10 +92,10 @@ public:
                         Options options = {});
     const Binding& add (const juce::String& name, juce::Button& button, KVParameterRef parameter, Options options = {});
 
-    const Binding* find (const juce::Component& control) const;
     const std::deque<Binding>& all() const noexcept { return entries; }
 
 private:
+    const Binding* find (const juce::Component& control) const;
     Binding& added (const juce::String& name, juce::Component& control, KVParameterRef parameter, Options options);
 
     std::deque<Binding> entries;
