@@ -110,20 +110,15 @@ constexpr std::array<KVParameterRef, N> parametersOf (const KVParameterValue* va
 
 constexpr auto namedInitParameters = parametersOf<std::size (namedInitValues)> (namedInitValues);
 
-constexpr bool isNamed (KVParameterRef ref)
+constexpr bool isUnnamed (KVParameterRef ref)
 {
-    return orderNames (namedInitParameters, ref);
+    return !orderNames (namedInitParameters, ref);
 }
 
-constexpr std::size_t numUnnamed()
-{
-    std::size_t n = 0;
-    for (const auto& ref : KVParameterOrders::host)
-        n += isNamed (ref) ? 0 : 1;
-    return n;
-}
+constexpr auto unnamedInHostOrder =
+    KVParameterOrders::hostOrderWhere<KVParameterOrders::countInHostOrderWhere (isUnnamed)> (isUnnamed);
 
-constexpr std::size_t initPatchSize = std::size (namedInitValues) + numUnnamed();
+constexpr std::size_t initPatchSize = std::size (namedInitValues) + unnamedInHostOrder.size();
 
 constexpr auto initValues = []
 {
@@ -131,9 +126,8 @@ constexpr auto initValues = []
     std::size_t n = 0;
     for (std::size_t i = 0; i + 1 < std::size (namedInitValues); ++i)
         values[n++] = namedInitValues[i];
-    for (const auto& ref : KVParameterOrders::host)
-        if (!isNamed (ref))
-            values[n++] = {ref, parameterRow (ref).defaultAt (ref.index)};
+    for (const auto& ref : unnamedInHostOrder)
+        values[n++] = {ref, parameterRow (ref).defaultAt (ref.index)};
     values[n] = std::end (namedInitValues)[-1];
     return values;
 }();

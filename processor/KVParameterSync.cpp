@@ -128,23 +128,18 @@ constexpr bool pulledAfterTheNamedOnes (KVParameterRef ref)
            !contains (notPulledRows, ref.row) && ref.row != pulledLastRow;
 }
 
-constexpr std::size_t numPulledAfterTheNamedOnes()
-{
-    std::size_t n = 0;
-    for (const auto& ref : KVParameterOrders::host)
-        n += pulledAfterTheNamedOnes (ref) ? 1 : 0;
-    return n;
-}
+constexpr auto pulledInHostOrder =
+    KVParameterOrders::hostOrderWhere<KVParameterOrders::countInHostOrderWhere (pulledAfterTheNamedOnes)> (
+        pulledAfterTheNamedOnes);
 
 constexpr auto pullTail = []
 {
-    std::array<KVParameterRef, pullTailNamed.size() + numPulledAfterTheNamedOnes() + 1> order{};
+    std::array<KVParameterRef, pullTailNamed.size() + pulledInHostOrder.size() + 1> order{};
     std::size_t n = 0;
     for (const auto& ref : pullTailNamed)
         order[n++] = ref;
-    for (const auto& ref : KVParameterOrders::host)
-        if (pulledAfterTheNamedOnes (ref))
-            order[n++] = ref;
+    for (const auto& ref : pulledInHostOrder)
+        order[n++] = ref;
     order[n] = {pulledLastRow, 0};
     return order;
 }();

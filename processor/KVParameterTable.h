@@ -619,6 +619,28 @@ inline constexpr auto host = []
 }();
 static_assert (hostNamed.size() <= host.size() && coversEveryParameterOnce (host));
 
+// How many parameters of the host order `takes` takes, and those parameters in host order:
+// for orders that name some parameters and take every other one as the host has them.
+template<typename Takes>
+constexpr std::size_t countInHostOrderWhere (Takes takes)
+{
+    std::size_t n = 0;
+    for (const auto& ref : host)
+        n += takes (ref) ? 1 : 0;
+    return n;
+}
+
+template<std::size_t N, typename Takes>
+constexpr std::array<KVParameterRef, N> hostOrderWhere (Takes takes)
+{
+    std::array<KVParameterRef, N> order{};
+    std::size_t n = 0;
+    for (const auto& ref : host)
+        if (takes (ref) && n < N)
+            order[n++] = ref;
+    return order;
+}
+
 constexpr bool everyTextFits()
 {
     for (const auto& ref : host)
