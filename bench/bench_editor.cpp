@@ -157,7 +157,9 @@ void runSteps (std::vector<std::pair<int, std::function<void()>>> steps)
             juce::MessageManager::getInstance()->stopDispatchLoop();
             return;
         }
-        auto [delayMs, step] = remaining->front();
+        // Named copies, not a structured binding: clang 14 cannot capture a binding in a lambda.
+        const int delayMs = remaining->front().first;
+        auto step = std::move (remaining->front().second);
         remaining->erase (remaining->begin());
         juce::Timer::callAfterDelay (delayMs,
                                      [step, next]
