@@ -314,8 +314,9 @@ void KVQuorbelAudioProcessorEditor::resized()
             isCorrectingSize = false;
 
             // A host that refuses the snapped size answers by asking for its own again; handing
-            // that back too would go on for ever. So the same ask twice running gets one.
-            if (askedSize != sizeHandedBackFor)
+            // that back too would go on for ever. So until the parent has taken the snapped
+            // size, the same ask again gets none.
+            if (askedSize != sizeHandedBackFor && getParentComponent() != nullptr)
             {
                 sizeHandedBackFor = askedSize;
                 reportCorrectedSizeToParent();
@@ -340,6 +341,18 @@ void KVQuorbelAudioProcessorEditor::resized()
                 corner->setTransform ({});
             corner->toFront (false);
         }
+    }
+}
+
+void KVQuorbelAudioProcessorEditor::parentSizeChanged()
+{
+    // The parent took the size handed back (the VST3 wrapper's frame does so without resizing
+    // us again): the next ask, even of the same size, is a new one.
+    if (auto* parent = getParentComponent())
+    {
+        const auto ours = parent->getLocalArea (this, getLocalBounds());
+        if (ours.getWidth() == parent->getWidth() && ours.getHeight() == parent->getHeight())
+            sizeHandedBackFor = {};
     }
 }
 

@@ -46,6 +46,7 @@ public:
     void mouseUp (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void parentSizeChanged() override;
 
     // Sets every control from the processor's snapshot without notification.
     void refreshControlsFromProcessor();
@@ -146,7 +147,7 @@ private:
     void randomizeVelocitySteps();
 
     // Hands the snapped size to the parent after a correction made inside the parent's own
-    // resize, once for each size the host asks for (sizeHandedBackFor).
+    // resize; a size asked again before the parent took the snapped one gets none (sizeHandedBackFor).
     void reportCorrectedSizeToParent();
 
     void updateTooltipWindow();
@@ -318,8 +319,8 @@ private:
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     LinkOpener openLink;
     int layoutPassCount = 0;
-    // The off-ratio size whose snapped size was last handed to the parent; empty after a
-    // design-ratio size.
+    // The off-ratio size whose snapped size was last handed to the parent and not yet taken
+    // by it; empty after a design-ratio size and once the parent has the editor's size.
     juce::Rectangle<int> sizeHandedBackFor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KVQuorbelAudioProcessorEditor)

@@ -98,6 +98,17 @@ void runMessageLoop (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+void settle (juce::Component& window)
+{
+    auto bounds = window.getBounds();
+    for (int unchanged = 0, round = 0; unchanged < 3 && round < 40; ++round)
+    {
+        runMessageLoop (50);
+        unchanged = window.getBounds() == bounds ? unchanged + 1 : 0;
+        bounds = window.getBounds();
+    }
+}
+
 void showOnScreen (juce::AudioProcessorEditor& window, juce::Point<int> topLeft)
 {
     window.setTopLeftPosition (topLeft);

@@ -23,6 +23,11 @@ using XScreen::hasDisplay;
 // Lets the host's run loop, and with it the plug-in's messages and timers, work a while.
 void runMessageLoop (int milliseconds);
 
+// Lets a host window and the plug-in's view inside it agree on a size: runs the message loop
+// until the window has kept its bounds for a while (JUCE's embedding answers some changes by
+// a later message).
+void settle (juce::Component& window);
+
 // Shows the editor as a host window on the screen with its top-left corner here; showing it
 // attaches the plug-in's view inside it.
 void showOnScreen (juce::AudioProcessorEditor& window, juce::Point<int> topLeft);

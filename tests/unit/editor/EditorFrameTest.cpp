@@ -45,13 +45,21 @@ private:
 // Stands in for the plug-in wrapper between a host and the editor: it holds the editor,
 // sets the editor to each size the host asks for, and passes a size change the editor makes
 // outside that resize on to the host as a resize request. An accepting host takes the
-// requested size; a refusing one answers by pushing its own size again, at once.
+// requested size, at once or by a later message (as a host whose window system answers
+// later does); a refusing one answers by pushing its own size again, at once.
 class HostFrame : public juce::Component
 {
 public:
-    HostFrame (juce::Component& editorToHold, bool refusesEveryRequest)
+    enum class Answer
+    {
+        acceptsAtOnce,
+        acceptsLater,
+        refuses
+    };
+
+    HostFrame (juce::Component& editorToHold, Answer howItAnswers)
         : editor (editorToHold)
-        , refuses (refusesEveryRequest)
+        , answer (howItAnswers)
     {
         addAndMakeVisible (editor);
     }
@@ -72,8 +80,15 @@ public:
 
         ++handBacks;
         // Past its patience the host stops answering, so a loop shows as a count, not a hang.
-        if (!refuses)
+        if (answer == Answer::acceptsAtOnce)
             setSize (editor.getWidth(), editor.getHeight());
+        else if (answer == Answer::acceptsLater)
+            juce::MessageManager::callAsync (
+                [frame = juce::Component::SafePointer<HostFrame> (this)]
+                {
+                    if (frame != nullptr)
+                        frame->setSize (frame->editor.getWidth(), frame->editor.getHeight());
+                });
         else if (handBacks < patience)
             pushSize (askedWidth, askedHeight);
     }
@@ -90,7 +105,7 @@ private:
     }
 
     juce::Component& editor;
-    const bool refuses;
+    const Answer answer;
     int askedWidth = 0, askedHeight = 0;
     bool resizingEditor = false;
 };
@@ -166,31 +181,33 @@ TEST_F (EditorFrame, AHostSizeSnapsToTheLargestDesignRatioSizeInsideIt)
     EXPECT_TRUE (editor->contentTransformForSize().isIdentity());
 }
 
-TEST_F (EditorFrame, ACorrectedSizeIsHandedBackOncePerSizeTheHostAsksFor)
+TEST_F (EditorFrame, ACorrectedSizeIsHandedBackUntilTheHostTakesItButNotForEverToOneThatRefuses)
 {
-    // The same ask twice in a row is how a refusing host answers a hand-back, so it gets none;
-    // another size, or a size that needs no correction in between, makes the next ask new.
+    // A host that takes the snapped size ends there after every ask, whatever it asked before.
+    // A refusing host answers a hand-back by asking its own size again, which looks like the
+    // same ask twice running and gets none; another size, or a size that needs no correction
+    // in between, makes the next ask new.
     struct Ask
     {
         Size asked, editor;
-        int handBacks; // in total so far
-        Size acceptingView, refusingView;
+        int acceptedHandBacks, refusedHandBacks; // in total so far
     };
     const Ask asks[] = {
-        {{1000, 700}, {895, 700}, 1, {895, 700}, {1000, 700}},
-        {{1000, 700}, {895, 700}, 1, {1000, 700}, {1000, 700}},
-        {{1300, 1000}, {1279, 1000}, 2, {1279, 1000}, {1300, 1000}},
-        {{1000, 700}, {895, 700}, 3, {895, 700}, {1000, 700}},
-        {{1760, 1376}, {1760, 1376}, 3, {1760, 1376}, {1760, 1376}},
-        {{1000, 700}, {895, 700}, 4, {895, 700}, {1000, 700}},
+        {{1000, 700}, {895, 700}, 1, 1},   {{1000, 700}, {895, 700}, 2, 1},    {{1300, 1000}, {1279, 1000}, 3, 2},
+        {{1000, 700}, {895, 700}, 4, 3},   {{1760, 1376}, {1760, 1376}, 4, 3}, {{1000, 700}, {895, 700}, 5, 4},
+        {{1000, 1000}, {1000, 782}, 6, 5}, {{1000, 1000}, {1000, 782}, 7, 5},  {{1000, 700}, {895, 700}, 8, 6},
     };
 
-    for (const bool refuses : {false, true})
+    for (const auto answer :
+         {HostFrame::Answer::acceptsAtOnce, HostFrame::Answer::acceptsLater, HostFrame::Answer::refuses})
     {
-        SCOPED_TRACE (refuses ? "a host that refuses every request" : "a host that accepts");
+        const auto refuses = answer == HostFrame::Answer::refuses;
+        SCOPED_TRACE (refuses                                      ? "a host that refuses every request"
+                      : answer == HostFrame::Answer::acceptsAtOnce ? "a host that accepts at once"
+                                                                   : "a host that accepts by a later message");
         editor.reset();
         openEditor();
-        HostFrame frame (*editor, refuses);
+        HostFrame frame (*editor, answer);
 
         for (const auto& ask : asks)
         {
@@ -198,10 +215,10 @@ TEST_F (EditorFrame, ACorrectedSizeIsHandedBackOncePerSizeTheHostAsksFor)
             frame.hostAsks (ask.asked.width, ask.asked.height);
             runMessagesFor (100);
 
-            EXPECT_EQ (frame.handBacks, ask.handBacks);
+            EXPECT_EQ (frame.handBacks, refuses ? ask.refusedHandBacks : ask.acceptedHandBacks);
             EXPECT_EQ (editor->getWidth(), ask.editor.width);
             EXPECT_EQ (editor->getHeight(), ask.editor.height);
-            const auto view = refuses ? ask.refusingView : ask.acceptingView;
+            const auto view = refuses ? ask.asked : ask.editor;
             EXPECT_EQ (frame.getWidth(), view.width);
             EXPECT_EQ (frame.getHeight(), view.height);
         }
