@@ -174,7 +174,7 @@ TEST (EditorXConnection, NoRequestOfThePluginFailsWithoutAWindowManager)
 
     ASSERT_FALSE (XScreen::windowManagerRuns()) << "a window manager runs on this test's own server";
     for (const auto* atom : {"WM_STATE", "WM_PROTOCOLS", "_NET_WM_STATE", "_NET_WM_WINDOW_TYPE"})
-        ASSERT_FALSE (XScreen::atomExists (atom)) << atom << " exists: the server has met a window manager";
+        ASSERT_FALSE (XScreen::atomExists (atom)) << atom << " exists already: the plug-in would meet no missing atom";
 
     e2e::ScopedTemporaryHome home;
     home.useDocumentsFolder ("Documents");
