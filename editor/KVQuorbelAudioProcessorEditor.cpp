@@ -134,7 +134,7 @@ KVQuorbelAudioProcessorEditor::KVQuorbelAudioProcessorEditor (KVQuorbelAudioProc
 
     // Before the window exists: from then on its focus and moves are answered with requests
     // that name the host's and the window manager's windows.
-    KVXConnection::tolerateVanishedForeignWindows();
+    KVXConnection::absorbForeignWindowAndMissingAtomErrors();
 
     const auto width = KVUiSettings::loadSavedEditorWidth();
     setSize (width, juce::roundToInt ((float)width * (float)designHeight / (float)designWidth));

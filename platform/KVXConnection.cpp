@@ -14,19 +14,45 @@
 namespace
 {
 using ErrorConversion = Bool (*) (Display*, XErrorEvent*, xError*);
-ErrorConversion previousConversion = nullptr;
 
-// Xlib asks this before it reports a BadWindow of JUCE's connection; False drops the error.
 // The ids a connection allocates share its resource base.
-Bool reportUnlessForeignWindow (Display* display, XErrorEvent* event, xError* wire)
+bool namesAWindowOfAnotherClient (const Display& display, const XErrorEvent& error)
 {
-    if ((event->resourceid & ~display->resource_mask) != display->resource_base)
-        return False;
-    return previousConversion != nullptr ? previousConversion (display, event, wire) : True;
+    return (error.resourceid & ~display.resource_mask) != display.resource_base;
 }
+
+// A BadAtom carries the value that named no atom.
+bool namesNoAtom (const Display&, const XErrorEvent& error)
+{
+    return error.resourceid == None;
+}
+
+// Xlib asks this before it reports an error of this code on JUCE's connection; False drops
+// the error. What was there before still decides the rest.
+template<int errorCode, bool (*absorbs) (const Display&, const XErrorEvent&)>
+struct Absorption
+{
+    static inline ErrorConversion previous = nullptr;
+
+    static Bool reportUnlessAbsorbed (Display* display, XErrorEvent* event, xError* wire)
+    {
+        if (absorbs (*display, *event))
+            return False;
+        return previous != nullptr ? previous (display, event, wire) : True;
+    }
+
+    template<typename SetConversion>
+    static void install (SetConversion setConversion, Display* display)
+    {
+        // A connection only: the process-wide error handler stays the host's.
+        const auto replaced = setConversion (display, errorCode, reportUnlessAbsorbed);
+        if (replaced != reportUnlessAbsorbed)
+            previous = replaced;
+    }
+};
 } // namespace
 
-void KVXConnection::tolerateVanishedForeignWindows()
+void KVXConnection::absorbForeignWindowAndMissingAtomErrors()
 {
     auto* const display = juce::XWindowSystem::getInstance()->getDisplay();
     if (display == nullptr)
@@ -41,13 +67,11 @@ void KVXConnection::tolerateVanishedForeignWindows()
     using SetConversion = ErrorConversion (*) (Display*, int, ErrorConversion);
     if (auto setConversion = reinterpret_cast<SetConversion> (dlsym (xlib, "XESetWireToError")))
     {
-        // A connection only: the process-wide error handler stays the host's.
-        const auto previous = setConversion (display, BadWindow, reportUnlessForeignWindow);
-        if (previous != reportUnlessForeignWindow)
-            previousConversion = previous;
+        Absorption<BadWindow, namesAWindowOfAnotherClient>::install (setConversion, display);
+        Absorption<BadAtom, namesNoAtom>::install (setConversion, display);
     }
     dlclose (xlib);
 }
 #else
-void KVXConnection::tolerateVanishedForeignWindows() {}
+void KVXConnection::absorbForeignWindowAndMissingAtomErrors() {}
 #endif

@@ -10,9 +10,11 @@
 #include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <poll.h>
 #include <set>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -144,8 +146,6 @@ std::string describe (const Error& error)
     return error.text + numbers;
 }
 
-namespace
-{
 // The window that a running window manager names on the root window, checked to exist.
 bool windowManagerRuns()
 {
@@ -171,6 +171,100 @@ bool windowManagerRuns()
     XWindowAttributes attributes;
     return named != None && XGetWindowAttributes (connection.display, named, &attributes) != 0;
 }
+
+bool atomExists (const char* name)
+{
+    Connection connection;
+    return connection.display != nullptr && XInternAtom (connection.display, name, True) != None;
+}
+
+namespace
+{
+constexpr int passedDescriptor = 3;
+
+// Starts a program found on the PATH with this environment. Its output goes to /dev/null
+// and its errors to `errors` unless it keeps this process's; `passed` (when not -1) becomes
+// its descriptor 3, and it holds no other descriptor of this process: a test runner waits
+// for the end of every pipe its test holds. The process id, or -1.
+pid_t spawnProgram (const std::vector<std::string>& command, char* const* environment, bool keepsOutput, int errors,
+                    int passed = -1)
+{
+    std::vector<char*> arguments;
+    for (const auto& argument : command)
+        arguments.push_back (const_cast<char*> (argument.c_str()));
+    arguments.push_back (nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    if (!keepsOutput)
+    {
+        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+        if (errors >= 0)
+            posix_spawn_file_actions_adddup2 (&actions, errors, 2);
+    }
+    if (passed >= 0)
+        posix_spawn_file_actions_adddup2 (&actions, passed, passedDescriptor);
+    posix_spawn_file_actions_addclosefrom_np (&actions, passed >= 0 ? passedDescriptor + 1 : passedDescriptor);
+
+    pid_t pid = -1;
+    const auto spawned = posix_spawnp (&pid, arguments[0], &actions, nullptr, arguments.data(), environment);
+    posix_spawn_file_actions_destroy (&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+// Whether the process has ended (and is reaped); its wait status then.
+bool hasEnded (pid_t pid, int* status = nullptr)
+{
+    int ignored = 0;
+    return waitpid (pid, status != nullptr ? status : &ignored, WNOHANG) == pid;
+}
+
+// Asks the process to end, and ends it after five seconds.
+void endProcess (pid_t pid)
+{
+    kill (pid, SIGTERM);
+    for (int waited = 0; waited < 250; ++waited)
+    {
+        if (hasEnded (pid))
+            return;
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    }
+    kill (pid, SIGKILL);
+    waitpid (pid, nullptr, 0);
+}
+
+// A file for a helper program's errors, read (and removed) when they explain a failure.
+class ErrorLog
+{
+public:
+    ErrorLog()
+        : descriptor (mkstemp (path))
+    {
+    }
+
+    ~ErrorLog()
+    {
+        if (descriptor >= 0)
+            close (descriptor);
+        unlink (path);
+    }
+
+    int get() const { return descriptor; }
+
+    // The reason, followed by what the program said.
+    std::string explain (const std::string& reason) const
+    {
+        std::ifstream in (path);
+        const std::string said ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+        return said.empty() ? reason : reason + ": " + said;
+    }
+
+private:
+    char path[32] = "/tmp/ornex-helper-XXXXXX";
+    const int descriptor;
+};
+
+const char* const privateDisplayVariable = "ORNEX_PRIVATE_DISPLAY";
 } // namespace
 
 WindowManager::WindowManager()
@@ -196,78 +290,40 @@ WindowManager::WindowManager()
 bool WindowManager::startOpenbox()
 {
     // No session manager: the test's display has none.
-    char program[] = "openbox";
-    char noSession[] = "--sm-disable";
-    char* arguments[] = {program, noSession, nullptr};
-    // Its output goes to a file: a test runner waits for the end of every pipe its test holds.
-    char logPath[] = "/tmp/ornex-openbox-XXXXXX";
-    const int log = mkstemp (logPath);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (log >= 0)
-        posix_spawn_file_actions_adddup2 (&actions, log, 2);
-    const auto spawned = posix_spawnp (&started, program, &actions, nullptr, arguments, environ);
-    posix_spawn_file_actions_destroy (&actions);
-    if (log >= 0)
-        close (log);
-
-    const auto endWith = [&] (const std::string& reason)
-    {
-        std::ifstream in (logPath);
-        const std::string said ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
-        unlink (logPath);
-        whyNot = said.empty() ? reason : reason + ": " + said;
-        return false;
-    };
-
-    if (spawned != 0)
+    const ErrorLog log;
+    started = spawnProgram ({"openbox", "--sm-disable"}, environ, false, log.get());
+    if (started <= 0)
     {
         started = -1;
-        return endWith ("openbox could not be started (is it installed? scripts/install-deps.sh installs it)");
+        whyNot = log.explain ("openbox could not be started (is it installed? scripts/install-deps.sh installs it)");
+        return false;
     }
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
     while (std::chrono::steady_clock::now() < deadline)
     {
         if (windowManagerRuns())
-        {
-            unlink (logPath);
             return true;
-        }
 
-        int status = 0;
-        if (waitpid (started, &status, WNOHANG) == started)
+        if (hasEnded (started))
         {
             started = -1;
-            return endWith ("openbox ended at once");
+            whyNot = log.explain ("openbox ended at once");
+            return false;
         }
         std::this_thread::sleep_for (std::chrono::milliseconds (20));
     }
     // Ended before the next try starts another one.
     stopOpenbox();
-    return endWith ("openbox did not take the display within 20 s");
+    whyNot = log.explain ("openbox did not take the display within 20 s");
+    return false;
 }
 
 void WindowManager::stopOpenbox()
 {
     if (started <= 0)
         return;
-
-    kill (started, SIGTERM);
-    bool ended = false;
-    for (int waited = 0; waited < 250 && !ended; ++waited)
-    {
-        int status = 0;
-        ended = waitpid (started, &status, WNOHANG) == started;
-        if (!ended)
-            std::this_thread::sleep_for (std::chrono::milliseconds (20));
-    }
-    if (!ended)
-    {
-        kill (started, SIGKILL);
-        waitpid (started, nullptr, 0);
-    }
+    endProcess (started);
     started = -1;
 }
 
@@ -317,5 +373,104 @@ void FocusChurn::run (unsigned long focusedWindow)
         XDestroyWindow (display, shortLived);
         XSync (display, False);
     }
+}
+
+PrivateServer::PrivateServer()
+{
+    // Xvfb picks a free display number and writes it to the descriptor once it accepts
+    // connections. The pipe's end stays above the standard descriptors so that passing it
+    // as descriptor 3 always copies it.
+    int ready[2] = {-1, -1};
+    if (pipe2 (ready, O_CLOEXEC) != 0)
+    {
+        whyNot = std::string ("no pipe: ") + std::strerror (errno);
+        return;
+    }
+    const int writeEnd = fcntl (ready[1], F_DUPFD_CLOEXEC, 10);
+    close (ready[1]);
+
+    const ErrorLog log;
+    pid = spawnProgram (
+        {"Xvfb", "-displayfd", std::to_string (passedDescriptor), "-nolisten", "tcp", "-screen", "0", "1920x1200x24"},
+        environ, false, log.get(), writeEnd);
+    if (writeEnd >= 0)
+        close (writeEnd);
+    if (pid <= 0)
+    {
+        close (ready[0]);
+        pid = -1;
+        whyNot = log.explain ("Xvfb could not be started (is it installed? scripts/install-deps.sh installs it)");
+        return;
+    }
+
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+    for (bool done = false; !done && std::chrono::steady_clock::now() < deadline;)
+    {
+        pollfd readable{ready[0], POLLIN, 0};
+        if (poll (&readable, 1, 50) == 1)
+        {
+            char c = 0;
+            done = read (ready[0], &c, 1) != 1 || c == '\n';
+            if (!done)
+                number += c;
+        }
+    }
+    close (ready[0]);
+
+    if (number.empty())
+    {
+        const bool ended = hasEnded (pid);
+        if (!ended)
+            endProcess (pid);
+        pid = -1;
+        whyNot = log.explain (ended ? "Xvfb ended at once" : "Xvfb did not open a display within 20 s");
+        return;
+    }
+    displayName = ":" + number;
+}
+
+PrivateServer::~PrivateServer()
+{
+    if (pid > 0)
+        endProcess (pid);
+}
+
+int PrivateServer::runTest (const std::string& name, int seconds) const
+{
+    if (pid <= 0)
+        return -1;
+
+    std::vector<std::string> variables{"DISPLAY=" + displayName,
+                                       std::string (privateDisplayVariable) + "=" + displayName};
+    for (auto** variable = environ; *variable != nullptr; ++variable)
+        if (std::strncmp (*variable, "DISPLAY=", 8) != 0 &&
+            std::strncmp (*variable, privateDisplayVariable, std::strlen (privateDisplayVariable)) != 0)
+            variables.emplace_back (*variable);
+    std::vector<char*> environment;
+    for (auto& variable : variables)
+        environment.push_back (variable.data());
+    environment.push_back (nullptr);
+
+    const auto child = spawnProgram ({"/proc/self/exe", "--gtest_filter=" + name}, environment.data(), true, -1);
+    if (child <= 0)
+        return -1;
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (seconds);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        int status = 0;
+        if (hasEnded (child, &status))
+            return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    }
+    endProcess (child);
+    return -1;
+}
+
+bool onPrivateServer()
+{
+    const char* server = std::getenv (privateDisplayVariable);
+    return server != nullptr && server[0] != 0 && hasDisplay() && std::strcmp (server, std::getenv ("DISPLAY")) == 0;
 }
 } // namespace XScreen

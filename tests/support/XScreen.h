@@ -4,7 +4,8 @@
 // window: the pointer moved and the left button pressed through the XTest extension, as a
 // user's hand would, and the colours a region of the screen shows; the X errors this
 // process received; a window manager and another client that moves the focus, for tests of
-// what a plug-in window meets on a desktop. Kept free of X11's headers, whose macros clash
+// what a plug-in window meets on a desktop; an X server of its own for a test that must meet
+// a display no window manager ever ran on. Kept free of X11's headers, whose macros clash
 // with JUCE's names. Every call (and every helper object) opens its own connection, so it
 // works from any test without set-up.
 
@@ -58,6 +59,12 @@ bool isHelperConnection (const void* display);
 // "BadWindow (invalid Window parameter) on request 15.0, resource 0x201921".
 std::string describe (const Error& error);
 
+// Whether a window manager runs on the display now.
+bool windowManagerRuns();
+
+// Whether the display knows an atom of this name (asked without creating it).
+bool atomExists (const char* name);
+
 // A window manager on the display while the object lives: openbox started for the test
 // (and ended by its process id) unless one already runs. Start it after pointing HOME at a
 // temporary folder: it keeps its state there.
@@ -104,4 +111,33 @@ private:
     std::atomic<int> numChanges{0};
     std::thread thread;
 };
+
+// An X server of this test's own (Xvfb, ended by its process id) while the object lives. A
+// window manager's atoms stay on a server until it ends, so a display that any earlier test
+// ran one on no longer shows what a display without one looks like; this one has never seen
+// one. A program meets it only in a process of its own (runTest): every connection to a
+// server must close before the server ends, and JUCE keeps its own open until its program ends.
+class PrivateServer
+{
+public:
+    PrivateServer();
+    ~PrivateServer();
+
+    // Whether the server accepts connections; why not, otherwise.
+    bool isRunning() const { return pid > 0; }
+    const std::string& problem() const { return whyNot; }
+
+    // Runs one test of this test program ("Suite.Name") alone in a new process of it, whose
+    // DISPLAY is this server, and waits for it: its exit status (0 when it passed, 128 + N when
+    // signal N ended it), or -1 when it did not start or did not end within the given seconds
+    // (then it is ended).
+    int runTest (const std::string& name, int seconds) const;
+
+private:
+    pid_t pid = -1;
+    std::string displayName, whyNot;
+};
+
+// Whether this process is one that PrivateServer::runTest started, on that server.
+bool onPrivateServer();
 } // namespace XScreen
