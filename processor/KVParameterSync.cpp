@@ -3,6 +3,7 @@
 // into the parameters, silently) and host-visible edits by id.
 
 #include "processor/KVParameterLinks.h"
+#include "processor/KVParameterOrders.h"
 #include "processor/KVQuorbelAudioProcessor.h"
 
 #include <cmath>
