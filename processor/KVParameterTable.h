@@ -73,12 +73,13 @@ inline constexpr const char* patchDestination[] = {
 // X (member, Name, kind, row). member is the row's KVParam and the name of its snapshot member,
 // state field and engine setting; Name makes its getter and setter (getName, setName); kind says
 // what the rest of the code makes of it:
-//   plain      a snapshot member read as stored with a clamping setter, its link (unless
-//              KVParameterLinks.cpp writes one with a rule), its state field and the engine's
-//              setting held to the row, all from this line;
+//   plain      a snapshot member read as stored with a clamping setter, its link, its state
+//              field and the engine's setting held to the row, all from this line;
 //   clamped    the same, the getter clamping too;
 //   modulated  plain, but the engine's setting also carries the row's range, to which it
 //              holds what modulation adds;
+//   ownLink    plain, but its link, which stores with a rule of the row's own, is written by
+//              hand (KVParameterLinks.cpp);
 //   own        a family, or a row with a rule of its own: written by hand.
 // row is the id, display name, class, range and default. A new single parameter without a
 // rule of its own is one plain line here, placed last in host order, pulled before DAW sync
@@ -132,9 +133,9 @@ inline constexpr const char* patchDestination[] = {
     X (patchDestination, PatchDestination, own, family (choiceRow ("patch", "Patch ", choiceList (T::patchDestination), 0), "_destination", " Destination", all (0.0f))) \
     X (patchAmount, PatchAmount, own, family (floatRow ("patch", "Patch ", -1.0f, 1.0f, 0.01f, 0.0f), "_amount", " Amount", all (0.0f))) \
     X (masterVolume, MasterVolume, plain, floatRow ("master_volume", "Master Volume", 0.0f, 1.0f, 0.01f, 1.0f)) \
-    X (seq1Length, Seq1Length, plain, intRow ("seq1_length", "SEQ1 Length", 1, 8, 8)) \
+    X (seq1Length, Seq1Length, ownLink, intRow ("seq1_length", "SEQ1 Length", 1, 8, 8)) \
     X (seq2Length, Seq2Length, plain, intRow ("seq2_length", "SEQ2 Length", 1, 8, 8)) \
-    X (seq1Direction, Seq1Direction, plain, choiceRow ("seq1_direction", "SEQ1 Direction", choiceList (T::direction), 0)) \
+    X (seq1Direction, Seq1Direction, ownLink, choiceRow ("seq1_direction", "SEQ1 Direction", choiceList (T::direction), 0)) \
     X (seq2Direction, Seq2Direction, plain, choiceRow ("seq2_direction", "SEQ2 Direction", choiceList (T::direction), 0)) \
     X (warmth, Warmth, plain, floatRow ("warmth", "Warmth", 0.0f, 1.0f, 0.01f, 0.0f)) \
     X (warmthCharacter, WarmthCharacter, plain, choiceRow ("warmth_character", "Warmth Character", choiceList (T::warmthCharacter), 0)) \
@@ -158,15 +159,15 @@ inline constexpr const char* patchDestination[] = {
     X (shSlew, ShSlew, plain, floatRow ("sh_slew", "S&H Slew", 0.0f, 1.0f, 0.001f, 0.08f)) \
     X (vcaLpgBlend, VcaLpgBlend, plain, floatRow ("vca_lpg_blend", "VCA / LPG", 0.0f, 1.0f, 0.001f, 0.0f)) \
     X (lpgMaterial, LpgMaterial, plain, choiceRow ("lpg_material", "LPG Material", choiceList (T::lpgMaterial), 1)) \
-    X (trigRepeat, TrigRepeat, plain, boolRow ("trig_repeat", "Trigger Repeat", false)) \
+    X (trigRepeat, TrigRepeat, ownLink, boolRow ("trig_repeat", "Trigger Repeat", false)) \
     X (trigRepeatRate, TrigRepeatRate, clamped, choiceRow ("trig_repeat_rate", "Repeat Rate", choiceList (T::triggerRate), 1)) \
-    X (trigBurst, TrigBurst, plain, boolRow ("trig_burst", "Burst", false)) \
+    X (trigBurst, TrigBurst, ownLink, boolRow ("trig_burst", "Burst", false)) \
     X (trigBurstCount, TrigBurstCount, clamped, intRow ("trig_burst_count", "Burst Count", 2, 8, 3)) \
     X (trigBurstRate, TrigBurstRate, clamped, choiceRow ("trig_burst_rate", "Burst Rate", choiceList (T::triggerRate), 2)) \
     X (trigFlam, TrigFlam, plain, boolRow ("trig_flam", "Flam", false)) \
     X (trigFlamTime, TrigFlamTime, clamped, floatRow ("trig_flam_time", "Flam Time", 3.0f, 80.0f, 0.1f, 18.0f)) \
     X (trigFlamLevel, TrigFlamLevel, clamped, floatRow ("trig_flam_level", "Flam Level", 0.1f, 1.0f, 0.01f, 0.7f)) \
-    X (trigEcho, TrigEcho, plain, boolRow ("trig_echo", "Trigger Echo", false)) \
+    X (trigEcho, TrigEcho, ownLink, boolRow ("trig_echo", "Trigger Echo", false)) \
     X (trigEchoTime, TrigEchoTime, clamped, choiceRow ("trig_echo_time", "Echo Time", choiceList (T::echoTime), 0)) \
     X (trigEchoFeedback, TrigEchoFeedback, clamped, floatRow ("trig_echo_feedback", "Echo Feedback", 0.0f, 0.9f, 0.01f, 0.45f)) \
     X (sh2Rate, Sh2Rate, plain, floatRow ("sh2_rate", "S&H 2 Rate", 0.0f, 1.0f, 0.001f, 0.64f)) \
