@@ -12,16 +12,50 @@ function(ornex_use_patched_vst3_client)
     set(patch_file "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/juce-vst3-wrapper.patch")
     get_target_property(modules_dir juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
     set(original "${modules_dir}/juce_audio_plugin_client")
-    # A new patch or an updated JUCE wrapper makes a fresh copy.
-    set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-        "${patch_file}" "${original}/VST3/juce_VST3_Wrapper.cpp")
     set(copy_root "${CMAKE_BINARY_DIR}/juce-patched")
     set(copy "${copy_root}/juce_audio_plugin_client")
 
-    # Redone only when the patch or JUCE changes, so the client is not rebuilt at every configure.
-    file(SHA256 "${patch_file}" patch_hash)
-    file(SHA256 "${original}/VST3/juce_VST3_Wrapper.cpp" wrapper_hash)
-    set(stamp "${copy_root}/applied-${patch_hash}-${wrapper_hash}")
+    ornex_copy_patched_module("${original}" "${patch_file}" "${copy_root}" module_files)
+    # A new patch or any changed file of JUCE's module re-runs configure, which makes a fresh copy.
+    set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+        "${patch_file}" ${module_files})
+
+    get_target_property(sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
+    ornex_rebase_paths("${sources}" "${original}" "${copy}" patched_sources)
+    if(NOT "${copy}/juce_audio_plugin_client_VST3.cpp" IN_LIST patched_sources)
+        message(FATAL_ERROR "The VST3 client's sources (${sources}) do not come from ${original}: cannot build the mended wrapper.")
+    endif()
+    set_target_properties(juce_audio_plugin_client_VST3 PROPERTIES INTERFACE_SOURCES "${patched_sources}")
+    set_property(GLOBAL PROPERTY ORNEX_PATCHED_JUCE_MODULES "${copy_root}")
+endfunction()
+
+# Makes <copy_root>/<module's folder name> a copy of the module with the patch applied. Redone
+# only when the patch, or the name or content of any file of the module, changes: the client is
+# not rebuilt at every configure, and a JUCE update never leaves an old file behind.
+# Sets <files_var> to the module's files, for configure to depend on.
+function(ornex_copy_patched_module original patch_file copy_root files_var)
+    get_filename_component(module_name "${original}" NAME)
+    set(copy "${copy_root}/${module_name}")
+
+    # In a configure (not in a script), a file added to or removed from the module re-runs it too.
+    set(watch_listing)
+    if(NOT CMAKE_SCRIPT_MODE_FILE)
+        set(watch_listing CONFIGURE_DEPENDS)
+    endif()
+    file(GLOB_RECURSE relative_files ${watch_listing} LIST_DIRECTORIES false RELATIVE "${original}" "${original}/*")
+    if(NOT relative_files)
+        message(FATAL_ERROR "${original} holds no files: cannot copy JUCE's plug-in client module.")
+    endif()
+    list(SORT relative_files)
+    file(SHA256 "${patch_file}" fingerprint)
+    set(files)
+    foreach(relative IN LISTS relative_files)
+        file(SHA256 "${original}/${relative}" file_hash)
+        string(APPEND fingerprint "\n${relative} ${file_hash}")
+        list(APPEND files "${original}/${relative}")
+    endforeach()
+    string(SHA256 fingerprint "${fingerprint}")
+    set(stamp "${copy_root}/applied-${fingerprint}")
 
     if(NOT EXISTS "${stamp}")
         find_program(ORNEX_PATCH_PROGRAM patch)
@@ -53,14 +87,23 @@ function(ornex_use_patched_vst3_client)
         endif()
         file(TOUCH "${stamp}")
     endif()
+    set(${files_var} "${files}" PARENT_SCOPE)
+endfunction()
 
-    get_target_property(sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
-    list(TRANSFORM sources REPLACE "^${original}/" "${copy}/" OUTPUT_VARIABLE patched_sources)
-    if(NOT "${copy}/juce_audio_plugin_client_VST3.cpp" IN_LIST patched_sources)
-        message(FATAL_ERROR "The VST3 client's sources (${sources}) do not come from ${original}: cannot build the mended wrapper.")
-    endif()
-    set_target_properties(juce_audio_plugin_client_VST3 PROPERTIES INTERFACE_SOURCES "${patched_sources}")
-    set_property(GLOBAL PROPERTY ORNEX_PATCHED_JUCE_MODULES "${copy_root}")
+# Sets <out_var> to the paths with every one inside <from> moved to the same place inside <to>.
+# A plain prefix comparison: a path may hold characters that mean something in a regex (c++).
+function(ornex_rebase_paths paths from to out_var)
+    string(LENGTH "${from}/" prefix_length)
+    set(rebased)
+    foreach(path IN LISTS paths)
+        string(SUBSTRING "${path}" 0 ${prefix_length} head)
+        if(head STREQUAL "${from}/")
+            string(SUBSTRING "${path}" ${prefix_length} -1 tail)
+            set(path "${to}/${tail}")
+        endif()
+        list(APPEND rebased "${path}")
+    endforeach()
+    set(${out_var} "${rebased}" PARENT_SCOPE)
 endfunction()
 
 # Compiles the mended VST3 client into a target. The copy's folder comes first in the include

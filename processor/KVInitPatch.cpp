@@ -3,6 +3,7 @@
 // Every value reaches the host as a gestured edit; only the editor's RESET ALL applies it,
 // a new processor starts from the parameter defaults instead.
 
+#include "processor/KVParameterOrders.h"
 #include "processor/KVQuorbelAudioProcessor.h"
 
 namespace

@@ -128,20 +128,41 @@ void storeDawSync (S& s, int, double v)
     }
 }
 
-// The table's plain and clamped rows through their getters and setters; every other row by hand.
+// The table's plain, clamped and modulated rows through their getters and setters; the own and
+// ownLink rows by hand below. Expanded by kind here, not through KV_PARAMETER_BY_KIND, which
+// takes an ownLink row for a plain one.
 #define KV_LINK_plain(key, member, Name) link<&S::get##Name, &S::set##Name> (P::key),
 #define KV_LINK_clamped(key, member, Name) KV_LINK_plain (key, member, Name)
 #define KV_LINK_modulated(key, member, Name) KV_LINK_plain (key, member, Name)
+#define KV_LINK_ownLink(key, member, Name)
 #define KV_LINK_own(key, member, Name)
-#define KV_LINK_ROW(member, Name, kind, row) KV_PARAMETER_BY_KIND (KV_LINK_, member, member, Name, kind)
-#define KV_LINK_RENAMED_ROW(key, member, Name, kind, row) KV_PARAMETER_BY_KIND (KV_LINK_, key, member, Name, kind)
+#define KV_LINK_ROW(member, Name, kind, row) KV_LINK_##kind (member, member, Name)
+#define KV_LINK_RENAMED_ROW(key, member, Name, kind, row) KV_LINK_##kind (key, member, Name)
 constexpr KVParameterLink listedLinks[] = {KV_PARAMETER_TABLE (KV_LINK_ROW, KV_LINK_RENAMED_ROW)};
 #undef KV_LINK_RENAMED_ROW
 #undef KV_LINK_ROW
 #undef KV_LINK_own
+#undef KV_LINK_ownLink
 #undef KV_LINK_modulated
 #undef KV_LINK_clamped
 #undef KV_LINK_plain
+
+// The rows whose link is written here, by their kind, in KVParam order.
+#define KV_BY_HAND_plain false
+#define KV_BY_HAND_clamped false
+#define KV_BY_HAND_modulated false
+#define KV_BY_HAND_ownLink true
+#define KV_BY_HAND_own true
+#define KV_BY_HAND_ROW(member, Name, kind, row) KV_BY_HAND_##kind,
+#define KV_BY_HAND_RENAMED_ROW(key, member, Name, kind, row) KV_BY_HAND_##kind,
+constexpr bool linkedByHand[] = {KV_PARAMETER_TABLE (KV_BY_HAND_ROW, KV_BY_HAND_RENAMED_ROW)};
+#undef KV_BY_HAND_RENAMED_ROW
+#undef KV_BY_HAND_ROW
+#undef KV_BY_HAND_own
+#undef KV_BY_HAND_ownLink
+#undef KV_BY_HAND_modulated
+#undef KV_BY_HAND_clamped
+#undef KV_BY_HAND_plain
 
 constexpr KVParameterLink rowLinks[] = {
     linkWithStore<&S::getDawSync> (P::dawSync, &storeDawSync),
@@ -175,7 +196,7 @@ constexpr KVParameterLink rowLinks[] = {
     {P::sh2LoopLength, &storeSh2LoopLength, &plainSh2LoopLength},
 };
 
-// Every row's link at its row's place: a hand-written one wins over a listed one.
+// Each row's link at its row's place.
 constexpr auto links = []
 {
     std::array<KVParameterLink, numParameterRows> byRow{};
@@ -186,22 +207,44 @@ constexpr auto links = []
     return byRow;
 }();
 
-constexpr bool everyRowHasItsLink()
+// How many links of the list name the row.
+template<std::size_t N>
+constexpr int linksFor (const KVParameterLink (&list)[N], int row)
 {
-    for (int i = 0; i < numParameterRows; ++i)
-        if (static_cast<int> (links[(std::size_t)i].key) != i || links[(std::size_t)i].store == nullptr ||
-            links[(std::size_t)i].plainValue == nullptr)
-            return false;
+    int n = 0;
+    for (const auto& link : list)
+        n += static_cast<int> (link.key) == row ? 1 : 0;
+    return n;
+}
 
-    // A hand-written link stands only for a rule of its own, once.
-    for (std::size_t a = 0; a < std::size (rowLinks); ++a)
-        for (std::size_t b = a + 1; b < std::size (rowLinks); ++b)
-            if (rowLinks[a].key == rowLinks[b].key)
-                return false;
+// A hand-written link for a row that the table links would silently replace the listed one,
+// and a missing one would leave an own row without a link or an ownLink row with the plain
+// one, without its rule.
+constexpr bool handWrittenExactlyWhereTheKindSays()
+{
+    for (int row = 0; row < numParameterRows; ++row)
+        if (linksFor (rowLinks, row) != (linkedByHand[row] ? 1 : 0))
+            return false;
     return true;
 }
 
-static_assert (everyRowHasItsLink(), "every KVParam needs its link: list it, or write one with its rule");
+constexpr bool everyRowHasItsLink()
+{
+    for (int row = 0; row < numParameterRows; ++row)
+    {
+        const auto& link = links[static_cast<std::size_t> (row)];
+        if (linksFor (listedLinks, row) + linksFor (rowLinks, row) != 1 || static_cast<int> (link.key) != row ||
+            link.store == nullptr || link.plainValue == nullptr)
+            return false;
+    }
+    return true;
+}
+
+static_assert (static_cast<int> (std::size (linkedByHand)) == numParameterRows);
+static_assert (handWrittenExactlyWhereTheKindSays(),
+               "write a link here for exactly the own and ownLink rows: a row with a rule of its own for its link "
+               "is an ownLink row, every other row is linked from its line");
+static_assert (everyRowHasItsLink(), "every KVParam needs exactly one link");
 } // namespace
 
 const KVParameterLink& parameterLink (KVParam row)

@@ -20,5 +20,11 @@ using KVRowAtomic = std::atomic<std::conditional_t<std::is_same_v<KVRowValue<row
 
 // A consumer of the table's plain, clamped and modulated lines defines its X_plain (key, member,
 // Name), X_clamped, X_modulated and X_own (the last one empty) and expands KV_PARAMETER_TABLE
-// through this, so those lines need nothing more than their row.
-#define KV_PARAMETER_BY_KIND(prefix, key, member, Name, kind) prefix##kind (key, member, Name)
+// through this, so those lines need nothing more than their row. An ownLink line is a plain one
+// here: only the links (KVParameterLinks.cpp) tell it apart.
+#define KV_PARAMETER_BY_KIND(prefix, key, member, Name, kind) KV_PARAMETER_KIND_##kind (prefix, key, member, Name)
+#define KV_PARAMETER_KIND_plain(prefix, key, member, Name) prefix##plain (key, member, Name)
+#define KV_PARAMETER_KIND_clamped(prefix, key, member, Name) prefix##clamped (key, member, Name)
+#define KV_PARAMETER_KIND_modulated(prefix, key, member, Name) prefix##modulated (key, member, Name)
+#define KV_PARAMETER_KIND_ownLink(prefix, key, member, Name) prefix##plain (key, member, Name)
+#define KV_PARAMETER_KIND_own(prefix, key, member, Name) prefix##own (key, member, Name)

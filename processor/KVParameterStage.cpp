@@ -1,6 +1,7 @@
 // The constructor's parameter stage: every row of the parameter table becomes its
 // framework parameter object, stored at its slot and registered in host order.
 
+#include "processor/KVParameterOrders.h"
 #include "processor/KVQuorbelAudioProcessor.h"
 
 #include <memory>

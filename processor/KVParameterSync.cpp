@@ -3,6 +3,7 @@
 // into the parameters, silently) and host-visible edits by id.
 
 #include "processor/KVParameterLinks.h"
+#include "processor/KVParameterOrders.h"
 #include "processor/KVQuorbelAudioProcessor.h"
 
 #include <cmath>
@@ -224,9 +225,8 @@ void KVQuorbelAudioProcessor::pullParameterSnapshot()
     };
 
     // A maximum at or below its minimum is repaired here, in the snapshot only.
-    const auto pullRangePair = [this] (juce::AudioParameterInt* minParam, juce::AudioParameterInt* maxParam,
-                                       KVParam minRow, KVParam maxRow, std::atomic<int32_t>& minMember,
-                                       std::atomic<int32_t>& maxMember)
+    const auto pullRangePair = [] (juce::AudioParameterInt* minParam, juce::AudioParameterInt* maxParam, KVParam minRow,
+                                   KVParam maxRow, std::atomic<int32_t>& minMember, std::atomic<int32_t>& maxMember)
     {
         if (minParam == nullptr || maxParam == nullptr)
             return;

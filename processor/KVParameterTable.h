@@ -2,13 +2,13 @@
 
 #include <array>
 #include <cstddef>
-#include <iterator>
 #include <type_traits>
 
 // The plug-in's host-facing parameter set as plain data: one row per parameter or
 // per numbered family, with id, display name, class, range and default. Everything
 // that creates, pulls, pushes, stores or resets parameters works over these rows
-// and over explicit orders of them, so no other code spells an id or a range again.
+// and over explicit orders of them (KVParameterOrders.h), so no other code spells an id
+// or a range again.
 // It does not hold the parameter objects or their values (see KVParameterSnapshot).
 
 enum class KVParameterClass
@@ -73,12 +73,13 @@ inline constexpr const char* patchDestination[] = {
 // X (member, Name, kind, row). member is the row's KVParam and the name of its snapshot member,
 // state field and engine setting; Name makes its getter and setter (getName, setName); kind says
 // what the rest of the code makes of it:
-//   plain      a snapshot member read as stored with a clamping setter, its link (unless
-//              KVParameterLinks.cpp writes one with a rule), its state field and the engine's
-//              setting held to the row, all from this line;
+//   plain      a snapshot member read as stored with a clamping setter, its link, its state
+//              field and the engine's setting held to the row, all from this line;
 //   clamped    the same, the getter clamping too;
 //   modulated  plain, but the engine's setting also carries the row's range, to which it
 //              holds what modulation adds;
+//   ownLink    plain, but its link, which stores with a rule of the row's own, is written by
+//              hand (KVParameterLinks.cpp);
 //   own        a family, or a row with a rule of its own: written by hand.
 // row is the id, display name, class, range and default. A new single parameter without a
 // rule of its own is one plain line here, placed last in host order, pulled before DAW sync
@@ -132,9 +133,9 @@ inline constexpr const char* patchDestination[] = {
     X (patchDestination, PatchDestination, own, family (choiceRow ("patch", "Patch ", choiceList (T::patchDestination), 0), "_destination", " Destination", all (0.0f))) \
     X (patchAmount, PatchAmount, own, family (floatRow ("patch", "Patch ", -1.0f, 1.0f, 0.01f, 0.0f), "_amount", " Amount", all (0.0f))) \
     X (masterVolume, MasterVolume, plain, floatRow ("master_volume", "Master Volume", 0.0f, 1.0f, 0.01f, 1.0f)) \
-    X (seq1Length, Seq1Length, plain, intRow ("seq1_length", "SEQ1 Length", 1, 8, 8)) \
+    X (seq1Length, Seq1Length, ownLink, intRow ("seq1_length", "SEQ1 Length", 1, 8, 8)) \
     X (seq2Length, Seq2Length, plain, intRow ("seq2_length", "SEQ2 Length", 1, 8, 8)) \
-    X (seq1Direction, Seq1Direction, plain, choiceRow ("seq1_direction", "SEQ1 Direction", choiceList (T::direction), 0)) \
+    X (seq1Direction, Seq1Direction, ownLink, choiceRow ("seq1_direction", "SEQ1 Direction", choiceList (T::direction), 0)) \
     X (seq2Direction, Seq2Direction, plain, choiceRow ("seq2_direction", "SEQ2 Direction", choiceList (T::direction), 0)) \
     X (warmth, Warmth, plain, floatRow ("warmth", "Warmth", 0.0f, 1.0f, 0.01f, 0.0f)) \
     X (warmthCharacter, WarmthCharacter, plain, choiceRow ("warmth_character", "Warmth Character", choiceList (T::warmthCharacter), 0)) \
@@ -158,15 +159,15 @@ inline constexpr const char* patchDestination[] = {
     X (shSlew, ShSlew, plain, floatRow ("sh_slew", "S&H Slew", 0.0f, 1.0f, 0.001f, 0.08f)) \
     X (vcaLpgBlend, VcaLpgBlend, plain, floatRow ("vca_lpg_blend", "VCA / LPG", 0.0f, 1.0f, 0.001f, 0.0f)) \
     X (lpgMaterial, LpgMaterial, plain, choiceRow ("lpg_material", "LPG Material", choiceList (T::lpgMaterial), 1)) \
-    X (trigRepeat, TrigRepeat, plain, boolRow ("trig_repeat", "Trigger Repeat", false)) \
+    X (trigRepeat, TrigRepeat, ownLink, boolRow ("trig_repeat", "Trigger Repeat", false)) \
     X (trigRepeatRate, TrigRepeatRate, clamped, choiceRow ("trig_repeat_rate", "Repeat Rate", choiceList (T::triggerRate), 1)) \
-    X (trigBurst, TrigBurst, plain, boolRow ("trig_burst", "Burst", false)) \
+    X (trigBurst, TrigBurst, ownLink, boolRow ("trig_burst", "Burst", false)) \
     X (trigBurstCount, TrigBurstCount, clamped, intRow ("trig_burst_count", "Burst Count", 2, 8, 3)) \
     X (trigBurstRate, TrigBurstRate, clamped, choiceRow ("trig_burst_rate", "Burst Rate", choiceList (T::triggerRate), 2)) \
     X (trigFlam, TrigFlam, plain, boolRow ("trig_flam", "Flam", false)) \
     X (trigFlamTime, TrigFlamTime, clamped, floatRow ("trig_flam_time", "Flam Time", 3.0f, 80.0f, 0.1f, 18.0f)) \
     X (trigFlamLevel, TrigFlamLevel, clamped, floatRow ("trig_flam_level", "Flam Level", 0.1f, 1.0f, 0.01f, 0.7f)) \
-    X (trigEcho, TrigEcho, plain, boolRow ("trig_echo", "Trigger Echo", false)) \
+    X (trigEcho, TrigEcho, ownLink, boolRow ("trig_echo", "Trigger Echo", false)) \
     X (trigEchoTime, TrigEchoTime, clamped, choiceRow ("trig_echo_time", "Echo Time", choiceList (T::echoTime), 0)) \
     X (trigEchoFeedback, TrigEchoFeedback, clamped, floatRow ("trig_echo_feedback", "Echo Feedback", 0.0f, 0.9f, 0.01f, 0.45f)) \
     X (sh2Rate, Sh2Rate, plain, floatRow ("sh2_rate", "S&H 2 Rate", 0.0f, 1.0f, 0.001f, 0.64f)) \
@@ -332,6 +333,11 @@ constexpr const KVParameterRow& parameterRow (KVParameterRef ref)
     return parameterRow (ref.row);
 }
 
+constexpr bool sameParameter (KVParameterRef a, KVParameterRef b)
+{
+    return a.row == b.row && a.index == b.index;
+}
+
 // True when the ref names one parameter of the set: a row of the table and a member of its family.
 constexpr bool namesParameter (KVParameterRef ref)
 {
@@ -418,6 +424,23 @@ constexpr KVParameterText parameterNameText (KVParameterRef ref)
     return joinedParameterText (ref, row.namePrefix, row.nameSuffix);
 }
 
+namespace KVParameterRows
+{
+constexpr bool everyTextFits()
+{
+    for (int r = 0; r < numParameterRows; ++r)
+        for (int i = 0; i < table[r].count; ++i)
+        {
+            const KVParameterRef ref{static_cast<KVParam> (r), i};
+            if (parameterIdText (ref).truncated || parameterNameText (ref).truncated)
+                return false;
+        }
+    return true;
+}
+
+static_assert (everyTextFits(), "KVParameterText::capacity holds every id and display name");
+} // namespace KVParameterRows
+
 // A row's default as a value of type T (a switch is on from 0.5), for the family member index.
 template<typename T>
 constexpr T parameterDefault (KVParam key, int index = 0)
@@ -438,216 +461,3 @@ constexpr std::array<T, N> parameterDefaults (KVParam key)
         values[i] = parameterDefault<T> (key, static_cast<int> (i));
     return values;
 }
-
-// Explicit orders over the rows. A span names up to three rows that alternate for the
-// numbers first..last ("for N: division, to SEQ1, to SEQ2"); a single row is one span.
-struct KVOrderSpan
-{
-    std::array<KVParam, 3> rows{KVParam::count, KVParam::count, KVParam::count};
-    int first = 1;
-    int last = 1;
-};
-
-constexpr KVOrderSpan one (KVParam row)
-{
-    return {{row, KVParam::count, KVParam::count}, 1, 1};
-}
-
-constexpr KVOrderSpan each (int first, int last, KVParam a, KVParam b = KVParam::count, KVParam c = KVParam::count)
-{
-    return {{a, b, c}, first, last};
-}
-
-template<std::size_t S>
-constexpr int orderLength (const KVOrderSpan (&spans)[S])
-{
-    int n = 0;
-    for (const auto& span : spans)
-        for (auto row : span.rows)
-            if (row != KVParam::count)
-                n += span.last - span.first + 1;
-    return n;
-}
-
-template<int N, std::size_t S>
-constexpr std::array<KVParameterRef, N> expandOrder (const KVOrderSpan (&spans)[S])
-{
-    std::array<KVParameterRef, N> order{};
-    int n = 0;
-    for (const auto& span : spans)
-        for (int number = span.first; number <= span.last; ++number)
-            for (auto row : span.rows)
-                if (row != KVParam::count)
-                    order[static_cast<std::size_t> (n++)] = {row, number - 1};
-    return order;
-}
-
-constexpr bool sameParameter (KVParameterRef a, KVParameterRef b)
-{
-    return a.row == b.row && a.index == b.index;
-}
-
-// True when the order names the parameter.
-template<std::size_t N>
-constexpr bool orderNames (const std::array<KVParameterRef, N>& order, KVParameterRef ref)
-{
-    for (const auto& named : order)
-        if (sameParameter (named, ref))
-            return true;
-    return false;
-}
-
-// True when the order names every parameter of the set exactly once.
-template<std::size_t N>
-constexpr bool coversEveryParameterOnce (const std::array<KVParameterRef, N>& order)
-{
-    int seen[numParameterRows][8]{};
-    for (const auto& ref : order)
-    {
-        if (!namesParameter (ref))
-            return false;
-        if (++seen[static_cast<int> (ref.row)][ref.index] > 1)
-            return false;
-    }
-
-    return static_cast<int> (N) == numParameters;
-}
-
-// The order in which the host sees the parameters: index 0 to numParameters - 1. The spans give
-// the designed order; a parameter they do not name follows them, in row order.
-namespace KVParameterOrders
-{
-using P = KVParam;
-
-inline constexpr KVOrderSpan hostSpans[] = {
-    one (P::vco1Wave),
-    one (P::vco1Tune),
-    one (P::vco1Main),
-    one (P::vco1Sub1Div),
-    one (P::vco1PitchEgAmount),
-    one (P::vco1Sub2Div),
-    one (P::noiseLevel),
-    one (P::vco2Wave),
-    one (P::vco2Tune),
-    one (P::vco2Main),
-    one (P::vco2Sub1Div),
-    one (P::vco2PitchEgAmount),
-    one (P::hardSync),
-    one (P::fmAmount),
-    one (P::scaleRoot),
-    one (P::quantizeMode),
-    one (P::filterCutoff),
-    one (P::filterResonance),
-    one (P::filterDrive),
-    one (P::vcfEgAmount),
-    one (P::vcfAttack),
-    one (P::vcfDecay),
-    one (P::vcaAttack),
-    one (P::vcaDecay),
-    one (P::dawSync),
-    one (P::manualPlay),
-    one (P::manualTempo),
-    one (P::seqOctaveRange),
-    each (1, 4, P::seq1Step, P::seq2Step),
-    one (P::seq1AssignOsc),
-    one (P::seq1AssignSub1),
-    one (P::seq1AssignSub2),
-    one (P::seq2AssignOsc),
-    one (P::seq2AssignSub1),
-    one (P::seq2AssignSub2),
-    each (1, 4, P::rhythmDivision, P::rhythmToSeq1, P::rhythmToSeq2),
-    each (1, 8, P::patchSource, P::patchDestination, P::patchAmount),
-    one (P::masterVolume),
-    each (5, 8, P::seq1Step, P::seq2Step),
-    one (P::seq1Length),
-    one (P::seq2Length),
-    each (5, 8, P::rhythmDivision, P::rhythmToSeq1, P::rhythmToSeq2),
-    one (P::seq1Direction),
-    one (P::seq2Direction),
-    one (P::warmth),
-    one (P::warmthCharacter),
-    one (P::tubeGain),
-    one (P::seqNoteMin),
-    one (P::seqNoteMax),
-    one (P::vco1PitchEgDecay),
-    one (P::vco2PitchEgDecay),
-    one (P::seqVelocityMin),
-    one (P::seqVelocityMax),
-    one (P::seqPitchMod),
-    each (1, 8, P::seqProbability, P::seqRatchet, P::seqSlide),
-    each (1, 4, P::lfoRate, P::lfoSync, P::lfoWave),
-    one (P::lfoMode),
-    one (P::shRate),
-    one (P::shSync),
-    one (P::shSlew),
-    one (P::vcaLpgBlend),
-    one (P::lpgMaterial),
-    one (P::trigRepeat),
-    one (P::trigRepeatRate),
-    one (P::trigBurst),
-    one (P::trigBurstCount),
-    one (P::trigBurstRate),
-    one (P::trigFlam),
-    one (P::trigFlamTime),
-    one (P::trigFlamLevel),
-    one (P::trigEcho),
-    one (P::trigEchoTime),
-    one (P::trigEchoFeedback),
-    one (P::sh2Rate),
-    one (P::sh2Sync),
-    one (P::sh2Slew),
-    one (P::shLoop),
-    one (P::sh2Loop),
-    one (P::shLoopLength),
-    one (P::sh2LoopLength),
-};
-
-inline constexpr auto hostNamed = expandOrder<orderLength (hostSpans)> (hostSpans);
-
-inline constexpr auto host = []
-{
-    std::array<KVParameterRef, numParameters> order{};
-    std::size_t n = 0;
-    for (const auto& ref : hostNamed)
-        if (n < order.size())
-            order[n++] = ref;
-    for (int r = 0; r < numParameterRows; ++r)
-        for (int i = 0; i < parameterRow (static_cast<KVParam> (r)).count; ++i)
-            if (!orderNames (hostNamed, {static_cast<KVParam> (r), i}) && n < order.size())
-                order[n++] = {static_cast<KVParam> (r), i};
-    return order;
-}();
-static_assert (hostNamed.size() <= host.size() && coversEveryParameterOnce (host));
-
-// How many parameters of the host order `takes` takes, and those parameters in host order:
-// for orders that name some parameters and take every other one as the host has them.
-template<typename Takes>
-constexpr std::size_t countInHostOrderWhere (Takes takes)
-{
-    std::size_t n = 0;
-    for (const auto& ref : host)
-        n += takes (ref) ? 1 : 0;
-    return n;
-}
-
-template<std::size_t N, typename Takes>
-constexpr std::array<KVParameterRef, N> hostOrderWhere (Takes takes)
-{
-    std::array<KVParameterRef, N> order{};
-    std::size_t n = 0;
-    for (const auto& ref : host)
-        if (takes (ref) && n < N)
-            order[n++] = ref;
-    return order;
-}
-
-constexpr bool everyTextFits()
-{
-    for (const auto& ref : host)
-        if (parameterIdText (ref).truncated || parameterNameText (ref).truncated)
-            return false;
-    return true;
-}
-
-static_assert (everyTextFits(), "KVParameterText::capacity holds every id and display name");
-} // namespace KVParameterOrders

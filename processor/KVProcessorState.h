@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/KVParameterMembers.h"
+#include "processor/KVParameterOrders.h"
 
 #include <juce_core/juce_core.h>
 

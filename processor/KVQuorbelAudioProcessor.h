@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/KVParameterOrders.h"
 #include "processor/KVParameterSnapshot.h"
 #include "processor/KVParameterValue.h"
 #include "engine/KVVoiceEngine.h"

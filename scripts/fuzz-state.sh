@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the two state fuzzers with clang under AddressSanitizer and UndefinedBehaviorSanitizer in
-# a build folder of its own (only the shared code and the fuzzers), then runs each for the given
+# a build folder of its own (only the shared code, the fuzzers and the benchmarks, which are built
+# here only so that clang keeps building them, never run), then runs each fuzzer for the given
 # number of seconds (default 60): the plug-in's state reader alone, and the VST3 component as a
 # host restores a project, wrapper trailer included. Seeds: the reference blobs in tests/fixtures,
 # plus the blobs the state tests write when their test program has been built in the normal
@@ -20,8 +21,8 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-    -DORNEX_BUILD_TESTS=OFF -DORNEX_BUILD_BENCH=OFF -DORNEX_BUILD_FUZZERS=ON
-cmake --build "$build_dir" -j "$(nproc)" --target ornex_state_fuzzer ornex_host_state_fuzzer
+    -DORNEX_BUILD_TESTS=OFF -DORNEX_BUILD_BENCH=ON -DORNEX_BUILD_FUZZERS=ON
+cmake --build "$build_dir" -j "$(nproc)" --target ornex_state_fuzzer ornex_host_state_fuzzer ornex_benchmarks
 
 mkdir -p "$corpus"
 cp tests/fixtures/state-*.bin "$corpus"/

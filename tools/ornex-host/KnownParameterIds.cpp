@@ -1,6 +1,6 @@
 #include "KnownParameterIds.h"
 
-#include "processor/KVParameterTable.h"
+#include "processor/KVParameterOrders.h"
 
 const juce::StringArray& getKnownParameterIds()
 {

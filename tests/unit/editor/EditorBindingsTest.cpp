@@ -421,8 +421,10 @@ TEST_F (EditorBindings, EveryKnobAndBoxOnThePanelFollowsItsParameterThroughTheLi
             {
                 ++checked;
                 if (boundByHand.count (child->getComponentID()) == 0)
+                {
                     EXPECT_EQ (bound.count (child), 1u)
                         << "the control at " << child->getBounds().toString() << " is not in the binding list";
+                }
             }
             visit (*child);
         }
