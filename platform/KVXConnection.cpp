@@ -52,9 +52,10 @@ struct Absorption
 };
 } // namespace
 
-void KVXConnection::absorbForeignWindowAndMissingAtomErrors()
+namespace
 {
-    auto* const display = juce::XWindowSystem::getInstance()->getDisplay();
+void absorbOn (Display* display)
+{
     if (display == nullptr)
         return;
 
@@ -72,6 +73,22 @@ void KVXConnection::absorbForeignWindowAndMissingAtomErrors()
     }
     dlclose (xlib);
 }
+} // namespace
+
+void KVXConnection::absorbForeignWindowAndMissingAtomErrors()
+{
+    absorbOn (juce::XWindowSystem::getInstance()->getDisplay());
+}
+
+void KVXConnection::absorbIfConnected()
+{
+    // JUCE reads other clients' windows (the settings daemon's) before any editor opens.
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+        return;
+    if (auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating())
+        absorbOn (windowSystem->getDisplay());
+}
 #else
 void KVXConnection::absorbForeignWindowAndMissingAtomErrors() {}
+void KVXConnection::absorbIfConnected() {}
 #endif

@@ -20,4 +20,8 @@ namespace KVXConnection
 // own, a BadAtom on any other value, and every other error still reach the host's handler.
 // Any number of calls, from the message thread; nothing without X11.
 void absorbForeignWindowAndMissingAtomErrors();
+
+// The same, only when JUCE already holds its connection and this is the message thread, so
+// it never opens one (a host without a display) and never races JUCE's own requests.
+void absorbIfConnected();
 } // namespace KVXConnection

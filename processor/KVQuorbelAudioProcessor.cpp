@@ -1,5 +1,6 @@
 #include "processor/KVQuorbelAudioProcessor.h"
 #include "editor/KVQuorbelAudioProcessorEditor.h"
+#include "platform/KVXConnection.h"
 #include "processor/KVProcessorState.h"
 
 #include <limits>
@@ -11,6 +12,9 @@ KVQuorbelAudioProcessor::KVQuorbelAudioProcessor()
 
     // The snapshot starts at the defaults, so this leaves every parameter at its default.
     pushParameterSnapshot();
+
+    // From the first instance on, not only once an editor opens.
+    KVXConnection::absorbIfConnected();
 }
 
 KVQuorbelAudioProcessor::~KVQuorbelAudioProcessor() = default;

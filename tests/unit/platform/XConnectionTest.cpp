@@ -14,6 +14,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xproto.h> // request codes
 
+// A plug-in instance, made where X11's macros do not reach the processor's header.
+std::shared_ptr<void> makePluginInstance();
+
 namespace
 {
 // A window that another connection made and destroyed, as a window manager does with a frame.
@@ -171,6 +174,23 @@ TEST (XConnection, DropsBadAtomOnAtomNoneButReportsOneOnAnyOtherAtom)
     // The window rule holds beside the atom rule, whichever was installed first.
     KVXConnection::absorbForeignWindowAndMissingAtomErrors();
     for (const auto& error : errorsOfRequestsNaming (display, vanishedWindowOfAnotherClient()))
+        ADD_FAILURE() << "reported: " << XScreen::describe (error);
+}
+
+TEST (XConnection, APluginInstanceAbsorbsBeforeAnyEditorOpens)
+{
+    if (!XScreen::hasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    // JUCE's connection reads other clients' windows (the settings daemon's) from the start,
+    // so the rules must hold once an instance exists, window or not.
+    auto* const display = juce::XWindowSystem::getInstance()->getDisplay();
+    ASSERT_NE (display, nullptr);
+    const auto instance = makePluginInstance();
+
+    for (const auto& error : errorsOfRequestsNaming (display, vanishedWindowOfAnotherClient()))
+        ADD_FAILURE() << "reported: " << XScreen::describe (error);
+    for (const auto& error : errorsOf (display, [&] { readRootProperty (display, None, XA_CARDINAL); }))
         ADD_FAILURE() << "reported: " << XScreen::describe (error);
 }
 
