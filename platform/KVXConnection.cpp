@@ -82,11 +82,22 @@ void KVXConnection::absorbForeignWindowAndMissingAtomErrors()
 
 void KVXConnection::absorbIfConnected()
 {
-    // JUCE reads other clients' windows (the settings daemon's) before any editor opens.
-    if (!juce::MessageManager::existsAndIsCurrentThread())
+    const auto absorbOnJucesConnection = []
+    {
+        if (auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating())
+            absorbOn (windowSystem->getDisplay());
+    };
+
+    // JUCE reads other clients' windows (the settings daemon's) before any editor opens, on
+    // its message thread: until a view attaches to the host's run loop, that is a thread of
+    // the plug-in's own, not the one that creates instances.
+    auto* const messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr)
         return;
-    if (auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating())
-        absorbOn (windowSystem->getDisplay());
+    if (messageManager->isThisTheMessageThread())
+        absorbOnJucesConnection();
+    else
+        juce::MessageManager::callAsync (absorbOnJucesConnection);
 }
 #else
 void KVXConnection::absorbForeignWindowAndMissingAtomErrors() {}

@@ -21,7 +21,7 @@ namespace KVXConnection
 // Any number of calls, from the message thread; nothing without X11.
 void absorbForeignWindowAndMissingAtomErrors();
 
-// The same, only when JUCE already holds its connection and this is the message thread, so
-// it never opens one (a host without a display) and never races JUCE's own requests.
+// The same, from any thread, on JUCE's message thread (now or soon), and only when JUCE
+// already holds its connection, so it never opens one (a host without a display).
 void absorbIfConnected();
 } // namespace KVXConnection
