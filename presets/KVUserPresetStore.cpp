@@ -254,13 +254,15 @@ KVPresetResult KVUserPresetStore::write (const KVUserPresetFile& preset, KVRegul
 
 KVPresetResult KVUserPresetStore::remove (KVUserPresetFile preset)
 {
-    if (preset.getFolder() != getUserPresetFolder() || KVRegularFiles::kindOf (preset.getFile()) != Kind::regularFile)
+    // A file that cannot be looked at may well be there: its delete failed.
+    const auto kind = KVRegularFiles::kindOf (preset.getFile());
+    if (preset.getFolder() != getUserPresetFolder() || (kind != Kind::regularFile && kind != Kind::unknown))
     {
         refresh();
         return warning (Outcome::fileMissing, KVPresetTexts::fileMissing, true);
     }
 
-    if (!preset.remove())
+    if (kind == Kind::unknown || !preset.remove())
         return warning (Outcome::deleteFailed,
                         withPath (KVPresetTexts::couldNotDelete, preset.getFile().getFullPathName()));
 

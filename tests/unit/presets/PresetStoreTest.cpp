@@ -896,3 +896,30 @@ TEST (PresetStore, AHostDyingWhileItPublishesANewPresetLeavesNoPresetBehind)
         EXPECT_EQ (info.st_mode & 07777, mode) << name;
     }
 }
+
+// Nor is a preset that cannot be looked at one that "no longer exists": its delete failed.
+TEST (PresetStore, DeletingAPresetThatCannotBeLookedAtFailsAndSaysSo)
+{
+    ScopedPresetHome home;
+    const auto folder = home.presetFolder();
+    makeEntry (folder.getChildFile ("Kick.kvornexpreset"), EntryKind::file, presetBlob (500.0f));
+    KVQuorbelAudioProcessor processor;
+    KVUserPresetStore store (processor);
+    ASSERT_EQ (store.load (0).outcome, Outcome::done);
+
+    ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0600), 0);
+    juce::String whyNot;
+    auto obeyed = ScopedFilePermissionsObeyed::enter (whyNot);
+    if (obeyed == nullptr)
+        GTEST_SKIP() << "cannot obey permissions: " << whyNot;
+
+    const auto result = store.remove (store.getPresets()[0]);
+    obeyed.reset();
+    ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0755), 0);
+
+    EXPECT_EQ (result.outcome, Outcome::deleteFailed);
+    EXPECT_EQ (describe (result.message), "ORNEX|The preset could not be deleted.\n\n" +
+                                              folder.getChildFile ("Kick.kvornexpreset").getFullPathName());
+    EXPECT_EQ (processor.getCurrentPresetName(), "Kick");
+    EXPECT_TRUE (folder.getChildFile ("Kick.kvornexpreset").existsAsFile());
+}
