@@ -1,6 +1,9 @@
 #include "platform/KVRegularFiles.h"
 
+#include <chrono>
 #include <cstring>
+#include <string_view>
+#include <thread>
 #include <utility>
 
 #if JUCE_WINDOWS
@@ -9,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +24,22 @@ namespace
 {
 constexpr const char* temporaryPrefix = ".ornex-";
 constexpr const char* temporarySuffix = ".tmp";
+constexpr const char* claimSuffix = ".claim";
+
+std::string_view bytesOf (const juce::String& text)
+{
+    return text.toRawUTF8();
+}
+
+// The folder a path lies in, cut at the last separator's byte.
+juce::File folderOf (const juce::File& file)
+{
+    const auto path = bytesOf (file.getFullPathName());
+    const auto last = path.rfind ((char)juce::File::getSeparatorChar());
+    if (last == std::string_view::npos)
+        return {};
+    return juce::File::createFileWithoutCheckingPath (nameFromBytes (path.data(), juce::jmax ((size_t)1, last)));
+}
 
 #if !JUCE_WINDOWS
 struct ScopedDescriptor
@@ -45,18 +65,108 @@ juce::File temporaryFileBeside (const juce::File& target)
 {
     const auto name =
         juce::String (temporaryPrefix) + juce::String::toHexString (juce::Random().nextInt64()) + temporarySuffix;
-    return target.getParentDirectory().getChildFile (name);
+    return childOf (folderOf (target), name);
 }
 
 bool isTemporaryFileName (const juce::String& name)
 {
-    if (!name.startsWith (temporaryPrefix) || !name.endsWith (temporarySuffix))
+    const auto bytes = bytesOf (name);
+    const std::string_view prefix (temporaryPrefix);
+    if (bytes.substr (0, prefix.size()) != prefix)
         return false;
-    const auto middle =
-        name.substring ((int)std::strlen (temporaryPrefix), name.length() - (int)std::strlen (temporarySuffix));
-    return middle.isNotEmpty() && middle.containsOnly ("0123456789abcdef");
+
+    for (const std::string_view suffix : {temporarySuffix, claimSuffix})
+    {
+        if (bytes.size() <= prefix.size() + suffix.size() || bytes.substr (bytes.size() - suffix.size()) != suffix)
+            continue;
+        const auto middle = bytes.substr (prefix.size(), bytes.size() - prefix.size() - suffix.size());
+        return middle.find_first_not_of ("0123456789abcdef") == std::string_view::npos;
+    }
+    return false;
 }
 } // namespace
+
+juce::String nameFromBytes (const char* bytes, size_t numBytes)
+{
+    // The range constructor copies the bytes as they are; the others decode and re-measure.
+    if (numBytes == 0)
+        return {};
+    return juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + numBytes));
+}
+
+size_t byteLength (const juce::String& name)
+{
+    return bytesOf (name).size();
+}
+
+bool sameBytes (const juce::String& a, const juce::String& b)
+{
+    return bytesOf (a) == bytesOf (b);
+}
+
+juce::String fileNameOf (const juce::File& file)
+{
+    const auto path = bytesOf (file.getFullPathName());
+    const auto last = path.rfind ((char)juce::File::getSeparatorChar());
+    const auto name = last == std::string_view::npos ? path : path.substr (last + 1);
+    return nameFromBytes (name.data(), name.size());
+}
+
+juce::File childOf (const juce::File& folder, const juce::String& fileName)
+{
+    return juce::File::createFileWithoutCheckingPath (folder.getFullPathName() + juce::File::getSeparatorString() +
+                                                      fileName);
+}
+
+bool hasExtension (const juce::String& fileName, const char* extension)
+{
+    const auto name = bytesOf (fileName);
+    const std::string_view wanted (extension);
+    if (name.size() <= wanted.size())
+        return false;
+
+    const auto lower = [] (char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; };
+    const auto tail = name.substr (name.size() - wanted.size());
+    for (size_t i = 0; i < wanted.size(); ++i)
+        if (lower (tail[i]) != lower (wanted[i]))
+            return false;
+    return true;
+}
+
+juce::uint64 fingerprint (const void* data, size_t numBytes)
+{
+    juce::uint64 hash = 0xcbf29ce484222325ull;
+    for (size_t i = 0; i < numBytes; ++i)
+    {
+        hash ^= static_cast<const juce::uint8*> (data)[i];
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+std::vector<juce::String> namesIn (const juce::File& folder)
+{
+    std::vector<juce::String> names;
+#if JUCE_WINDOWS
+    for (const auto& entry :
+         folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
+        names.push_back (entry.getFileName());
+#else
+    // Not JUCE's folder walk: it sizes its copy of a name by decoding it as UTF-8, which a
+    // name need not be.
+    auto* folderStream = ::opendir (pathOf (folder));
+    if (folderStream == nullptr)
+        return names;
+    while (const auto* entry = ::readdir (folderStream))
+    {
+        const std::string_view name (entry->d_name);
+        if (name != "." && name != "..")
+            names.push_back (nameFromBytes (name.data(), name.size()));
+    }
+    ::closedir (folderStream);
+#endif
+    return names;
+}
 
 Kind kindOf (const juce::File& file)
 {
@@ -72,7 +182,7 @@ Kind kindOf (const juce::File& file)
 
     struct stat info;
     if (::lstat (pathOf (file), &info) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? Kind::nothing : Kind::other;
+        return errno == ENOENT || errno == ENOTDIR ? Kind::nothing : Kind::unknown;
 
     if (S_ISREG (info.st_mode))
         return Kind::regularFile;
@@ -94,6 +204,9 @@ ReadResult read (const juce::File& file, size_t maxBytes)
     case Kind::directory:
     case Kind::other:
         result.status = Status::notRegular;
+        return result;
+    case Kind::unknown:
+        result.status = Status::unreadable;
         return result;
     case Kind::regularFile:
         break;
@@ -194,9 +307,9 @@ WriteResult write (const juce::File& target, const void* data, size_t numBytes, 
     const auto kind = kindOf (target);
     if (kind != Kind::nothing && ifTaken == IfTaken::refuse)
         return WriteResult::nameTaken;
-    if (kind != Kind::nothing && kind != Kind::regularFile)
+    if (kind != Kind::nothing && (kind != Kind::regularFile || !target.hasWriteAccess()))
         return WriteResult::failed;
-    if (!target.getParentDirectory().isDirectory())
+    if (!folderOf (target).isDirectory())
         return WriteResult::failed;
 
     const auto temporaryFile = temporaryFileBeside (target);
@@ -254,6 +367,54 @@ WriteResult renamed (const juce::File& temporaryFile, const juce::File& target)
     return ::rename (pathOf (temporaryFile), pathOf (target)) == 0 ? WriteResult::written : WriteResult::failed;
 }
 
+// Where neither call exists: a hidden claim named after the target, which every writer of
+// this code takes with an exclusive create before it looks at the name and renames, so two
+// of them never both publish. A claim stands only beside the target, never under its name,
+// so a writer that dies here leaves no empty preset, only the claim; that goes once it is
+// stale, as temporary files do.
+juce::File claimFor (const juce::File& target)
+{
+    const auto name = fileNameOf (target);
+    const auto print = fingerprint (name.toRawUTF8(), byteLength (name));
+    return childOf (folderOf (target),
+                    juce::String (temporaryPrefix) + juce::String::toHexString ((juce::int64)print) + claimSuffix);
+}
+
+// Another writer lets its claim go within moments; a claim still there after the wait is
+// one a crashed writer left, and the save fails until a listing removes it.
+bool takeClaim (const juce::File& claim)
+{
+    constexpr int attempts = 2000;
+    for (int attempt = 0; attempt < attempts; ++attempt)
+    {
+        const ScopedDescriptor taken{
+            ::open (pathOf (claim), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
+        if (taken.fd >= 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    return false;
+}
+
+WriteResult publishUnderClaim (const juce::File& temporaryFile, const juce::File& target)
+{
+    const auto claim = claimFor (target);
+    if (!takeClaim (claim))
+        return WriteResult::failed;
+
+    auto result = WriteResult::failed;
+    struct stat info;
+    if (::lstat (pathOf (target), &info) == 0)
+        result = WriteResult::nameTaken;
+    else if (errno == ENOENT)
+        result = renamed (temporaryFile, target);
+
+    ::unlink (pathOf (claim));
+    return result;
+}
+
 // A rename would replace a file that another writer published meanwhile; these calls
 // publish only under a free name. File systems differ in which of them they support.
 WriteResult publishUnderFreeName (const juce::File& temporaryFile, const juce::File& target)
@@ -277,16 +438,7 @@ WriteResult publishUnderFreeName (const juce::File& temporaryFile, const juce::F
     if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
         return WriteResult::failed;
 
-    // Neither: claim the name with an exclusive create, then rename over the claim.
-    {
-        const ScopedDescriptor claim{::open (to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
-        if (claim.fd < 0)
-            return errno == EEXIST ? WriteResult::nameTaken : WriteResult::failed;
-    }
-    if (renamed (temporaryFile, target) == WriteResult::written)
-        return WriteResult::written;
-    ::unlink (to);
-    return WriteResult::failed;
+    return publishUnderClaim (temporaryFile, target);
 }
 
 // The bytes, then the old file's owner and permissions, then the disk: a full disk or a
@@ -306,16 +458,21 @@ bool writeTemporary (ScopedDescriptor& descriptor, const void* data, size_t numB
 
 WriteResult write (const juce::File& target, const void* data, size_t numBytes, IfTaken ifTaken)
 {
-    if (target.getFullPathName().isEmpty() || !target.getParentDirectory().isDirectory())
+    if (target.getFullPathName().isEmpty() || !folderOf (target).isDirectory())
         return WriteResult::failed;
 
     struct stat replaced;
     const bool replacing = ::lstat (pathOf (target), &replaced) == 0;
+    if (!replacing && errno != ENOENT)
+        return WriteResult::failed; // the name cannot be looked at
     if (replacing && ifTaken == IfTaken::refuse)
         return WriteResult::nameTaken;
     if (replacing && !S_ISREG (replaced.st_mode))
         return WriteResult::failed;
-    if (!replacing && errno != ENOENT)
+
+    // The rename needs only the folder's permission; whether the file itself may be written
+    // is the system's answer for this process's effective user and capabilities.
+    if (replacing && ::faccessat (AT_FDCWD, pathOf (target), W_OK, AT_EACCESS) != 0)
         return WriteResult::failed;
 
     // A replacement stays private until it has the old file's permissions.
@@ -338,16 +495,11 @@ WriteResult write (const juce::File& target, const void* data, size_t numBytes, 
 
 void removeStaleTemporaryFiles (const juce::File& folder, juce::RelativeTime minimumAge)
 {
-    if (!folder.isDirectory())
-        return;
-
-    const auto pattern = juce::String (temporaryPrefix) + "*" + temporarySuffix;
-    for (const auto& file :
-         folder.findChildFiles (juce::File::findFiles, false, pattern, juce::File::FollowSymlinks::no))
+    for (const auto& name : namesIn (folder))
     {
-        // The wildcard ignores letter case; our names do not.
-        if (!isTemporaryFileName (file.getFileName()))
+        if (!isTemporaryFileName (name))
             continue;
+        const auto file = childOf (folder, name);
 #if JUCE_WINDOWS
         if (kindOf (file) == Kind::regularFile &&
             file.getLastModificationTime() <= juce::Time::getCurrentTime() - minimumAge)

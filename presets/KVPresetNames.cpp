@@ -1,7 +1,46 @@
 #include "presets/KVPresetNames.h"
+#include "platform/KVRegularFiles.h"
+
+#include <string_view>
 
 namespace
 {
+// The length of the well-formed UTF-8 sequence at a byte (RFC 3629: no overlong forms, no
+// surrogates, nothing above U+10FFFF), or 0 when none starts there.
+size_t wellFormedSequenceAt (std::string_view bytes, size_t at)
+{
+    const auto byte = [&bytes] (size_t i) { return i < bytes.size() ? (juce::uint8)bytes[i] : 0; };
+    const auto lead = byte (at);
+    if (lead < 0x80)
+        return 1;
+
+    size_t length = 0;
+    juce::uint8 low = 0x80, high = 0xbf; // the range of the byte after the lead
+    if (lead >= 0xc2 && lead <= 0xdf)
+        length = 2;
+    else if (lead >= 0xe0 && lead <= 0xef)
+    {
+        length = 3;
+        low = lead == 0xe0 ? 0xa0 : 0x80;
+        high = lead == 0xed ? 0x9f : 0xbf;
+    }
+    else if (lead >= 0xf0 && lead <= 0xf4)
+    {
+        length = 4;
+        low = lead == 0xf0 ? 0x90 : 0x80;
+        high = lead == 0xf4 ? 0x8f : 0xbf;
+    }
+    else
+        return 0;
+
+    if (byte (at + 1) < low || byte (at + 1) > high)
+        return 0;
+    for (size_t i = 2; i < length; ++i)
+        if (byte (at + i) < 0x80 || byte (at + i) > 0xbf)
+            return 0;
+    return length;
+}
+
 bool isMappedCharacter (juce::juce_wchar c)
 {
     const bool isControl = c < 0x20 || (c >= 0x7f && c <= 0x9f);
@@ -58,14 +97,36 @@ juce::String cutToLimits (const juce::String& text)
 
 juce::String presetStem (const juce::String& path)
 {
-    const auto name = path.fromLastOccurrenceOf (juce::File::getSeparatorString(), false, false);
-    const auto lastDot = name.lastIndexOfChar ('.');
-    return lastDot >= 0 ? name.substring (0, lastDot) : name;
+    const auto name = KVRegularFiles::fileNameOf (juce::File::createFileWithoutCheckingPath (path));
+    const std::string_view bytes (name.toRawUTF8());
+    const auto lastDot = bytes.rfind ('.');
+    return lastDot == std::string_view::npos ? name : KVRegularFiles::nameFromBytes (bytes.data(), lastDot);
+}
+
+juce::String asValidText (const juce::String& name)
+{
+    const std::string_view bytes (name.toRawUTF8());
+    juce::String text;
+    size_t runStart = 0, at = 0;
+    while (at < bytes.size())
+    {
+        if (const auto length = wellFormedSequenceAt (bytes, at); length > 0)
+        {
+            at += length;
+            continue;
+        }
+        text += KVRegularFiles::nameFromBytes (bytes.data() + runStart, at - runStart);
+        text += juce::juce_wchar (0xfffd);
+        runStart = ++at;
+    }
+    if (runStart == 0)
+        return name;
+    return text + KVRegularFiles::nameFromBytes (bytes.data() + runStart, at - runStart);
 }
 
 juce::String sanitisePresetName (const juce::String& name)
 {
-    const auto trimmed = name.trim();
+    const auto trimmed = asValidText (name).trim();
     juce::String mapped;
     for (auto p = trimmed.getCharPointer(); !p.isEmpty(); ++p)
         mapped += isMappedCharacter (*p) ? juce::juce_wchar ('_') : *p;

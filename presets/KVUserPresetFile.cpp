@@ -1,27 +1,31 @@
 #include "presets/KVUserPresetFile.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace
 {
-constexpr int maxFileNameBytes = 255;
+using KVRegularFiles::byteLength;
+using KVRegularFiles::childOf;
+using KVRegularFiles::sameBytes;
 
-// Not getChildFile: that reads a leading "~" as the home folder and a "/" as the root.
-juce::File childOf (const juce::File& folder, const juce::String& fileName)
-{
-    return juce::File::createFileWithoutCheckingPath (folder.getFullPathName() + juce::File::getSeparatorString() +
-                                                      fileName);
-}
+constexpr int maxFileNameBytes = 255;
 
 bool holdsSeparator (const juce::String& name)
 {
-    return name.containsChar ('/') || name.containsChar (juce::File::getSeparatorChar());
+    const std::string_view bytes (name.toRawUTF8());
+    return bytes.find ('/') != std::string_view::npos ||
+           bytes.find ((char)juce::File::getSeparatorChar()) != std::string_view::npos;
 }
 
+// By file name without regard to case, then by its bytes, so names that differ only in case
+// (or in bytes that are not UTF-8) keep one order.
 bool comesBefore (const juce::File& a, const juce::File& b)
 {
     const auto order = a.getFullPathName().compareIgnoreCase (b.getFullPathName());
-    return order != 0 ? order < 0 : a.getFullPathName().compare (b.getFullPathName()) < 0;
+    return order != 0 ? order < 0
+                      : std::string_view (a.getFullPathName().toRawUTF8()) <
+                            std::string_view (b.getFullPathName().toRawUTF8());
 }
 } // namespace
 
@@ -36,7 +40,7 @@ std::optional<KVUserPresetFile> KVUserPresetFile::named (const juce::File& folde
 {
     const auto fileName = name + userPresetFileExtension;
     if (folder.getFullPathName().isEmpty() || name.isEmpty() || holdsSeparator (name) ||
-        fileName.getNumBytesAsUTF8() > (size_t)maxFileNameBytes)
+        byteLength (fileName) > (size_t)maxFileNameBytes)
         return std::nullopt;
 
     return KVUserPresetFile (folder, name, childOf (folder, fileName));
@@ -50,19 +54,14 @@ std::vector<KVUserPresetFile> KVUserPresetFile::listIn (const juce::File& folder
 
     KVRegularFiles::removeStaleTemporaryFiles (folder, juce::RelativeTime::minutes (1));
 
-    // The wildcard matches the extension in any letter case.
-    const auto found =
-        folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false,
-                               juce::String ("*") + userPresetFileExtension, juce::File::FollowSymlinks::no);
-    for (const auto& candidate : found)
+    for (const auto& fileName : KVRegularFiles::namesIn (folder))
     {
-        const auto fileName = candidate.getFileName();
-        const auto file = childOf (folder, fileName);
-        const auto stem = presetStem (fileName);
-        if (fileName.startsWithChar ('.') || stem.isEmpty() ||
-            KVRegularFiles::kindOf (file) != KVRegularFiles::Kind::regularFile)
+        // The extension in any letter case; a hidden file is no preset.
+        if (fileName.startsWithChar ('.') || !KVRegularFiles::hasExtension (fileName, userPresetFileExtension))
             continue;
-        presets.push_back (KVUserPresetFile (folder, stem, file));
+        const auto file = childOf (folder, fileName);
+        if (KVRegularFiles::kindOf (file) == KVRegularFiles::Kind::regularFile)
+            presets.push_back (KVUserPresetFile (folder, presetStem (fileName), file));
     }
 
     std::sort (presets.begin(), presets.end(),
@@ -72,8 +71,10 @@ std::vector<KVUserPresetFile> KVUserPresetFile::listIn (const juce::File& folder
 
 bool KVUserPresetFile::liesDirectlyInFolder() const
 {
-    return folder.getFullPathName().isNotEmpty() && file.getParentDirectory() == folder &&
-           file.getFileName().startsWith (name);
+    const auto fileName = KVRegularFiles::fileNameOf (file);
+    return folder.getFullPathName().isNotEmpty() && name.isNotEmpty() &&
+           sameBytes (childOf (folder, fileName).getFullPathName(), file.getFullPathName()) &&
+           std::string_view (fileName.toRawUTF8()).substr (0, byteLength (name)) == name.toRawUTF8();
 }
 
 KVRegularFiles::ReadResult KVUserPresetFile::read() const

@@ -23,11 +23,13 @@ public:
     static std::optional<KVUserPresetFile> named (const juce::File& folder, const juce::String& name);
 
     // The presets in folder: regular files (no links, FIFOs or folders) that are not
-    // hidden, sorted by file name without regard to case (then with it, so names that
-    // differ only in case keep one order). Temporary files that saves which never finished
-    // left in the folder go at the same time, once they are a minute old.
+    // hidden, sorted by file name without regard to case (then by its bytes, so names that
+    // differ only in case keep one order). Each is named with the exact bytes of its file
+    // name before the extension, UTF-8 or not. Temporary files and claims that saves which
+    // never finished left in the folder go at the same time, once they are a minute old.
     static std::vector<KVUserPresetFile> listIn (const juce::File& folder);
 
+    // The exact bytes of the file's name before the extension (asValidText shows them).
     const juce::String& getName() const noexcept { return name; }
     const juce::File& getFile() const noexcept { return file; }
     const juce::File& getFolder() const noexcept { return folder; }
@@ -36,7 +38,12 @@ public:
     KVRegularFiles::WriteResult write (const juce::MemoryBlock& blob, KVRegularFiles::IfTaken ifTaken) const;
     bool remove() const;
 
-    bool operator== (const KVUserPresetFile& other) const { return file == other.file && name == other.name; }
+    // The same file under the same name, byte for byte.
+    bool operator== (const KVUserPresetFile& other) const
+    {
+        return KVRegularFiles::sameBytes (file.getFullPathName(), other.file.getFullPathName()) &&
+               KVRegularFiles::sameBytes (name, other.name);
+    }
 
 private:
     KVUserPresetFile (juce::File folder, juce::String name, juce::File file);

@@ -3,111 +3,257 @@
 #include "platform/KVShellFolders.h"
 #include "presets/KVUserPresetFile.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
 
+using KVRegularFiles::IfTaken;
 using KVRegularFiles::Kind;
+using KVRegularFiles::WriteResult;
+
+namespace
+{
+constexpr const char* owedHeader = "ORNEX legacy presets not yet migrated\n";
+constexpr size_t maxOwedRecordBytes = 1024 * 1024;
+
+// "fingerprint " and 16 hexadecimal digits of the bytes before it, then a line feed.
+std::string owedTrailerFor (const void* data, size_t numBytes)
+{
+    char text[32];
+    std::snprintf (text, sizeof (text), "fingerprint %016llx\n",
+                   (unsigned long long)KVRegularFiles::fingerprint (data, numBytes));
+    return text;
+}
+
+constexpr size_t owedTrailerBytes = 29;
+} // namespace
 
 namespace KVUserPresetFolder
 {
-juce::Array<juce::File> getLegacyFolders()
+juce::File getLegacyFolder (int number)
 {
-    juce::Array<juce::File> folders;
-    const auto add = [&folders] (const juce::File& base, const char* company, const char* product)
+    const auto inBase = [] (const juce::File& base, const char* company, const char* product)
     {
-        if (base != juce::File())
-            folders.add (base.getChildFile (company).getChildFile (product).getChildFile ("Presets"));
+        return base == juce::File() ? juce::File()
+                                    : base.getChildFile (company).getChildFile (product).getChildFile ("Presets");
     };
 
-    const auto documents = KVShellFolders::getDocumentsFolder();
-    const auto applicationData = KVShellFolders::getRoamingAppDataFolder();
-    add (documents, "Korveline", "ZOKT");
-    add (applicationData, "KORVELINE", "ZOKT");
-    add (applicationData, "KORVELINE", "VASHTORIN");
-    return folders;
+    switch (number)
+    {
+    case 1:
+        return inBase (KVShellFolders::getDocumentsFolder(), "Korveline", "ZOKT");
+    case 2:
+        return inBase (KVShellFolders::getRoamingAppDataFolder(), "KORVELINE", "ZOKT");
+    case 3:
+        return inBase (KVShellFolders::getRoamingAppDataFolder(), "KORVELINE", "VASHTORIN");
+    default:
+        return {};
+    }
+}
+
+bool OwedLegacyPreset::operator== (const OwedLegacyPreset& other) const
+{
+    return folderNumber == other.folderNumber && KVRegularFiles::sameBytes (fileName, other.fileName);
+}
+
+// The header line, then each entry as its folder number, ":", the name's bytes and a zero
+// byte (the one byte no file name holds), then the fingerprint line.
+juce::MemoryBlock encodeOwedRecord (const std::vector<OwedLegacyPreset>& owed)
+{
+    juce::MemoryOutputStream out;
+    out.write (owedHeader, std::strlen (owedHeader));
+    for (const auto& entry : owed)
+    {
+        const auto number = std::to_string (entry.folderNumber) + ":";
+        out.write (number.data(), number.size());
+        out.write (entry.fileName.toRawUTF8(), KVRegularFiles::byteLength (entry.fileName));
+        out.writeByte (0);
+    }
+    const auto trailer = owedTrailerFor (out.getData(), out.getDataSize());
+    out.write (trailer.data(), trailer.size());
+    return out.getMemoryBlock();
+}
+
+std::vector<OwedLegacyPreset> decodeOwedRecord (const juce::MemoryBlock& record)
+{
+    const std::string_view bytes (static_cast<const char*> (record.getData()), record.getSize());
+    const std::string_view header (owedHeader);
+    if (bytes.size() < header.size() + owedTrailerBytes || bytes.substr (0, header.size()) != header)
+        return {};
+    const auto bodyEnd = bytes.size() - owedTrailerBytes;
+    if (bytes.substr (bodyEnd) != owedTrailerFor (bytes.data(), bodyEnd))
+        return {};
+
+    std::vector<OwedLegacyPreset> owed;
+    for (size_t at = header.size(); at < bodyEnd;)
+    {
+        int number = 0;
+        size_t digits = 0;
+        for (; digits < 9 && at + digits < bodyEnd && bytes[at + digits] >= '0' && bytes[at + digits] <= '9'; ++digits)
+            number = number * 10 + (bytes[at + digits] - '0');
+
+        const auto nameStart = at + digits + 1;
+        const auto nameEnd = bytes.find ('\0', nameStart);
+        if (digits == 0 || nameStart > bodyEnd || bytes[nameStart - 1] != ':' || nameEnd >= bodyEnd)
+            return {};
+        owed.push_back ({number, KVRegularFiles::nameFromBytes (bytes.data() + nameStart, nameEnd - nameStart)});
+        at = nameEnd + 1;
+    }
+    return owed;
 }
 } // namespace KVUserPresetFolder
 
 namespace
 {
-using KVRegularFiles::IfTaken;
-using KVRegularFiles::WriteResult;
+using Owed = KVUserPresetFolder::OwedLegacyPreset;
+
+// A plain legacy preset name for a file directly in its folder: not hidden, no separator,
+// the legacy extension in any letter case after something.
+bool isLegacyFileName (const juce::String& name)
+{
+    const std::string_view bytes (name.toRawUTF8());
+    return bytes.size() <= 255 && !bytes.empty() && bytes[0] != '.' && bytes.find ('/') == std::string_view::npos &&
+           bytes.find ((char)juce::File::getSeparatorChar()) == std::string_view::npos &&
+           KVRegularFiles::hasExtension (name, KVUserPresetFolder::legacyFileExtension);
+}
 
 struct CopyRun
 {
     bool copiedAny = false;
-    juce::Array<juce::File> refused; // legacy files whose copy the preset folder did not take
+    std::vector<Owed> refused; // legacy presets whose copy the preset folder did not take
 };
 
 // A legacy file that can never be a preset (a link, FIFO, hidden or oversized file, a name
 // too long once renamed) or that cannot be read is passed over: it stays where it is, and
 // no later run would read it any better. A copy the preset folder refuses (not writable,
-// full, a file-size limit) is listed for a retry. A name taken, even meanwhile, is skipped.
-void copyLegacyPreset (const juce::File& legacyFile, const juce::File& folder, CopyRun& run)
+// full, a file-size limit, a name there that cannot be looked at) is owed. A name taken,
+// even meanwhile, is skipped.
+void copyLegacyPreset (const Owed& legacy, const juce::File& folder, CopyRun& run)
 {
-    const auto fileName = legacyFile.getFileName();
-    if (fileName.startsWithChar ('.') || KVRegularFiles::kindOf (legacyFile) != Kind::regularFile)
+    const auto legacyFolder = KVUserPresetFolder::getLegacyFolder (legacy.folderNumber);
+    if (legacyFolder == juce::File() || !isLegacyFileName (legacy.fileName))
+        return;
+    const auto legacyFile = KVRegularFiles::childOf (legacyFolder, legacy.fileName);
+    if (KVRegularFiles::kindOf (legacyFile) != Kind::regularFile)
         return;
 
-    const auto target = KVUserPresetFile::named (folder, presetStem (fileName));
-    if (!target.has_value() || KVRegularFiles::kindOf (target->getFile()) != Kind::nothing)
+    const auto target = KVUserPresetFile::named (folder, presetStem (legacy.fileName));
+    if (!target.has_value())
+        return;
+    const auto targetKind = KVRegularFiles::kindOf (target->getFile());
+    if (targetKind == Kind::unknown)
+        run.refused.push_back (legacy); // the preset folder cannot be looked at now
+    if (targetKind != Kind::nothing)
         return;
 
-    const auto legacy = KVRegularFiles::read (legacyFile, KVUserPresetFolder::maxLegacyFileBytes);
-    if (legacy.status != KVRegularFiles::ReadResult::Status::ok)
+    const auto read = KVRegularFiles::read (legacyFile, KVUserPresetFolder::maxLegacyFileBytes);
+    if (read.status != KVRegularFiles::ReadResult::Status::ok)
         return;
 
-    const auto written = target->write (legacy.bytes, IfTaken::refuse);
+    const auto written = target->write (read.bytes, IfTaken::refuse);
     if (written == WriteResult::written)
         run.copiedAny = true;
     else if (written == WriteResult::failed)
-        run.refused.add (legacyFile);
+        run.refused.push_back (legacy);
+}
+
+CopyRun copyEach (const std::vector<Owed>& legacyPresets, const juce::File& folder)
+{
+    CopyRun run;
+    for (const auto& legacy : legacyPresets)
+        copyLegacyPreset (legacy, folder, run);
+    return run;
 }
 
 CopyRun copyAllLegacyPresets (const juce::File& folder)
 {
-    CopyRun run;
-    for (const auto& legacyFolder : KVUserPresetFolder::getLegacyFolders())
+    std::vector<Owed> found;
+    for (int number = 1; number <= KVUserPresetFolder::numLegacyFolders; ++number)
     {
-        if (!legacyFolder.isDirectory())
+        const auto legacyFolder = KVUserPresetFolder::getLegacyFolder (number);
+        if (legacyFolder == juce::File() || !legacyFolder.isDirectory())
             continue;
 
-        auto files = legacyFolder.findChildFiles (juce::File::findFiles, false, KVUserPresetFolder::legacyFilePattern,
-                                                  juce::File::FollowSymlinks::no);
-        files.sort();
-        for (const auto& legacyFile : files)
-            copyLegacyPreset (legacyFile, folder, run);
+        auto names = KVRegularFiles::namesIn (legacyFolder);
+        std::sort (names.begin(), names.end(),
+                   [] (const auto& a, const auto& b)
+                   { return std::string_view (a.toRawUTF8()) < std::string_view (b.toRawUTF8()); });
+        for (const auto& name : names)
+            if (isLegacyFileName (name))
+                found.push_back ({number, name});
     }
-    return run;
+    return copyEach (found, folder);
+}
+
+juce::File markerIn (const juce::File& folder)
+{
+    return KVRegularFiles::childOf (folder, KVUserPresetFolder::markerFileName);
+}
+
+juce::File owedRecordIn (const juce::File& folder)
+{
+    return KVRegularFiles::childOf (folder, KVUserPresetFolder::owedRecordFileName);
+}
+
+// The record lists exactly what is owed: it is written when anything is and removed when
+// nothing is. Anything but a regular file under its name is never read, so it may stay.
+bool storeOwed (const juce::File& record, const std::vector<Owed>& owed)
+{
+    if (owed.empty())
+        return KVRegularFiles::kindOf (record) != Kind::regularFile || record.deleteFile();
+
+    const auto bytes = KVUserPresetFolder::encodeOwedRecord (owed);
+    return KVRegularFiles::write (record, bytes.getData(), bytes.getSize(), IfTaken::replace) == WriteResult::written;
 }
 
 // What the migration did in this session of the plug-in (this process), for one folder.
-// A copy the user deletes must stay deleted, so the marker is written after a run as soon
-// as anything was copied; the copies the folder refused are retried once in the session,
-// and only they. A run that copied nothing because the folder refused it all leaves no
-// marker, so a later session runs it again: nothing of it can have been deleted.
 struct MigrationSession
 {
     juce::File folder;
     bool hasRun = false;
     bool copiedAny = false;
-    bool retried = false;
+    bool retried = false;     // what the folder refused had its one more try in this session
     bool wroteMarker = false; // its removal asks for a new run
-    juce::Array<juce::File> refused;
+    std::vector<Owed> refused;
 };
 
-void finishRun (MigrationSession& session, const CopyRun& run, const juce::File& marker)
+// A copy the user deletes must stay deleted, so the marker is written after a run as soon
+// as anything was copied, and what the folder refused is recorded as owed first, so that a
+// later session still copies it. A run that copied nothing because the folder refused it all
+// leaves no marker, so a later session runs it again: nothing of it can have been deleted.
+// When the folder refuses even the record, the marker waits as well, and a later session
+// runs the whole migration again, finding its copies in place.
+void finishRun (MigrationSession& session, const CopyRun& run)
 {
-    session.hasRun = true;
     session.copiedAny = session.copiedAny || run.copiedAny;
-    session.refused = session.retried ? juce::Array<juce::File>() : run.refused;
+    session.refused = run.refused;
 
-    if (KVRegularFiles::kindOf (marker) != Kind::nothing || (!session.copiedAny && !run.refused.isEmpty()))
+    const auto marker = markerIn (session.folder);
+    if (KVRegularFiles::kindOf (marker) != Kind::nothing || (!session.copiedAny && !run.refused.empty()))
         return;
     // A folder or anything else standing under the marker's name stays; the migration then
     // runs again in a later session, finding its copies in place.
+    if (!storeOwed (owedRecordIn (session.folder), run.refused))
+        return;
     session.wroteMarker =
         KVRegularFiles::write (marker, KVUserPresetFolder::markerText, std::strlen (KVUserPresetFolder::markerText),
                                IfTaken::refuse) == WriteResult::written;
+}
+
+// The presets an earlier run owes get one try, and the record keeps those still refused.
+void retryOwed (const juce::File& folder)
+{
+    const auto record = owedRecordIn (folder);
+    const auto stored = KVRegularFiles::read (record, maxOwedRecordBytes);
+    if (stored.status != KVRegularFiles::ReadResult::Status::ok)
+        return;
+
+    const auto run = copyEach (KVUserPresetFolder::decodeOwedRecord (stored.bytes), folder);
+    if (run.refused.empty() || KVUserPresetFolder::encodeOwedRecord (run.refused) != stored.bytes)
+        storeOwed (record, run.refused);
 }
 
 void migrate (const juce::File& folder)
@@ -116,26 +262,31 @@ void migrate (const juce::File& folder)
     // on the one message thread.
     static MigrationSession session;
 
-    if (session.folder != folder)
+    if (!KVRegularFiles::sameBytes (session.folder.getFullPathName(), folder.getFullPathName()))
     {
         session = MigrationSession();
         session.folder = folder;
     }
-    const auto marker = folder.getChildFile (KVUserPresetFolder::markerFileName);
 
-    if (!session.refused.isEmpty())
+    // Marked done: what is owed gets its try at the session's first call (or, in the session
+    // that ran the migration, at the call after the run).
+    if (KVRegularFiles::kindOf (markerIn (folder)) == Kind::regularFile)
     {
-        CopyRun retry;
-        for (const auto& legacyFile : session.refused)
-            copyLegacyPreset (legacyFile, folder, retry);
-        session.retried = true;
-        finishRun (session, retry, marker);
+        if (!std::exchange (session.retried, true))
+            retryOwed (folder);
         return;
     }
 
-    if (KVRegularFiles::kindOf (marker) == Kind::regularFile || (session.hasRun && !session.wroteMarker))
+    if (session.hasRun && !session.wroteMarker)
+    {
+        if (!session.refused.empty() && !std::exchange (session.retried, true))
+            finishRun (session, copyEach (session.refused, folder));
         return;
-    finishRun (session, copyAllLegacyPresets (folder), marker);
+    }
+
+    session.hasRun = true;
+    session.retried = false;
+    finishRun (session, copyAllLegacyPresets (folder));
 }
 } // namespace
 

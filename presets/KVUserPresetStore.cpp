@@ -15,7 +15,7 @@ juce::String nameTaken (const juce::String& name)
 
 juce::String deletePrompt (const juce::String& name)
 {
-    return "Delete preset \"" + name + "\"?";
+    return "Delete preset \"" + asValidText (name) + "\"?";
 }
 } // namespace KVPresetTexts
 
@@ -24,6 +24,7 @@ namespace
 using Outcome = KVPresetResult::Outcome;
 using Status = KVRegularFiles::ReadResult::Status;
 using KVRegularFiles::Kind;
+using KVRegularFiles::sameBytes;
 
 KVPresetResult warning (Outcome outcome, const juce::String& text, bool listChanged = false)
 {
@@ -37,7 +38,7 @@ KVPresetResult nameTakenResult (const juce::String& name)
 
 juce::String withPath (const char* text, const juce::String& path)
 {
-    return juce::String (text) + "\n\n" + path;
+    return juce::String (text) + "\n\n" + asValidText (path);
 }
 
 // Shorter data than the first block of a state is no state: the processor ignores it.
@@ -67,7 +68,7 @@ juce::StringArray KVUserPresetStore::getNames() const
 {
     juce::StringArray names;
     for (const auto& preset : presets)
-        names.add (preset.getName());
+        names.add (asValidText (preset.getName()));
     return names;
 }
 
@@ -80,9 +81,9 @@ int KVUserPresetStore::getSelectedIndex() const
     int firstOfName = -1;
     for (int i = 0; i < (int)presets.size(); ++i)
     {
-        if (presets[(size_t)i].getName() != name)
+        if (!sameBytes (presets[(size_t)i].getName(), name))
             continue;
-        if (presets[(size_t)i].getFile() == lastChosenFile)
+        if (sameBytes (presets[(size_t)i].getFile().getFullPathName(), lastChosenFile.getFullPathName()))
             return i;
         if (firstOfName < 0)
             firstOfName = i;
@@ -101,7 +102,7 @@ std::optional<KVUserPresetFile> KVUserPresetStore::getSelectedPreset() const
 juce::String KVUserPresetStore::getSaveAsInitialText() const
 {
     const auto selected = getSelectedPreset();
-    return selected.has_value() ? selected->getName() + " Copy" : juce::String();
+    return selected.has_value() ? asValidText (selected->getName()) + " Copy" : juce::String();
 }
 
 //======================================================================================
@@ -210,8 +211,10 @@ KVPresetResult KVUserPresetStore::saveAs (const juce::String& typedName)
     if (!preset.has_value()) // no Documents folder to save into
         return warning (Outcome::saveFailed, withPath (KVPresetTexts::couldNotSave, name + userPresetFileExtension));
 
+    // A name that cannot be looked at is not taken: the write then fails and says so.
+    const auto kind = KVRegularFiles::kindOf (preset->getFile());
     const auto listed = KVUserPresetFile::listIn (folder);
-    const bool taken = KVRegularFiles::kindOf (preset->getFile()) != Kind::nothing ||
+    const bool taken = (kind != Kind::nothing && kind != Kind::unknown) ||
                        std::any_of (listed.begin(), listed.end(),
                                     [&name] (const auto& other) { return other.getName().equalsIgnoreCase (name); });
     if (taken)
@@ -251,17 +254,19 @@ KVPresetResult KVUserPresetStore::write (const KVUserPresetFile& preset, KVRegul
 
 KVPresetResult KVUserPresetStore::remove (KVUserPresetFile preset)
 {
-    if (preset.getFolder() != getUserPresetFolder() || KVRegularFiles::kindOf (preset.getFile()) != Kind::regularFile)
+    // A file that cannot be looked at may well be there: its delete failed.
+    const auto kind = KVRegularFiles::kindOf (preset.getFile());
+    if (preset.getFolder() != getUserPresetFolder() || (kind != Kind::regularFile && kind != Kind::unknown))
     {
         refresh();
         return warning (Outcome::fileMissing, KVPresetTexts::fileMissing, true);
     }
 
-    if (!preset.remove())
+    if (kind == Kind::unknown || !preset.remove())
         return warning (Outcome::deleteFailed,
                         withPath (KVPresetTexts::couldNotDelete, preset.getFile().getFullPathName()));
 
-    if (processor.getCurrentPresetName() == preset.getName())
+    if (sameBytes (processor.getCurrentPresetName(), preset.getName()))
         clearSelection();
     refresh();
     return {Outcome::done, {}, true};

@@ -54,6 +54,9 @@ public:
     void refresh();
 
     const std::vector<KVUserPresetFile>& getPresets() const noexcept { return presets; }
+
+    // The names as the box shows them: a file name's bytes that are not UTF-8 as U+FFFD.
+    // The presets themselves keep the exact bytes, so each loads, saves and deletes its own file.
     juce::StringArray getNames() const;
 
     // The index of the preset the processor's current name stands for, or -1. Among entries

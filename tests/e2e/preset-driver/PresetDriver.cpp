@@ -3,13 +3,18 @@
 //
 //   ornex-preset-driver save-as <state file> <name>   loads the state, then saves it as <name>
 //   ornex-preset-driver load <name> <state file>      loads preset <name>, then writes the state
+//   ornex-preset-driver list                          prints each preset's name on a line
 //
-// The exit code is 0 when the store did the action; its message, if any, goes to stderr.
+// Names are the bytes given, which need not be UTF-8. The exit code is 0 when the store did
+// the action; its message, if any, goes to stderr.
 
 #include "presets/KVUserPresetStore.h"
 #include "processor/KVQuorbelAudioProcessor.h"
 
+#include <algorithm>
+#include <cstring>
 #include <iostream>
+#include <vector>
 
 namespace
 {
@@ -36,9 +41,13 @@ int load (const juce::String& name, const juce::File& stateFile)
 {
     KVQuorbelAudioProcessor processor;
     KVUserPresetStore store (processor);
-    const auto index = store.getNames().indexOf (name);
-    if (index < 0)
+    const auto& presets = store.getPresets();
+    const auto found =
+        std::find_if (presets.begin(), presets.end(),
+                      [&name] (const auto& preset) { return KVRegularFiles::sameBytes (preset.getName(), name); });
+    if (found == presets.end())
         return 2;
+    const auto index = (int)(found - presets.begin());
 
     const auto result = store.load (index);
     juce::MemoryBlock state;
@@ -47,18 +56,31 @@ int load (const juce::String& name, const juce::File& stateFile)
         return 2;
     return finish (result);
 }
+
+int list()
+{
+    KVQuorbelAudioProcessor processor;
+    KVUserPresetStore store (processor);
+    for (const auto& preset : store.getPresets())
+        std::cout << preset.getName().toRawUTF8() << "\n";
+    return 0;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    const juce::StringArray arguments (argv + 1, argc - 1);
+    std::vector<juce::String> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back (KVRegularFiles::nameFromBytes (argv[i], std::strlen (argv[i])));
 
     if (arguments.size() == 3 && arguments[0] == "save-as")
         return saveAs (juce::File (arguments[1]), arguments[2]);
     if (arguments.size() == 3 && arguments[0] == "load")
         return load (arguments[1], juce::File (arguments[2]));
+    if (arguments.size() == 1 && arguments[0] == "list")
+        return list();
 
-    std::cerr << "usage: ornex-preset-driver save-as <state file> <name> | load <name> <state file>\n";
+    std::cerr << "usage: ornex-preset-driver save-as <state file> <name> | load <name> <state file> | list\n";
     return 2;
 }

@@ -7,6 +7,8 @@
 #include "presets/KVUserPresetFolder.h"
 #include "presets/KVUserPresetStore.h"
 
+#include <sys/stat.h>
+
 using namespace presets_test;
 using Outcome = KVPresetResult::Outcome;
 
@@ -150,7 +152,8 @@ TEST (PresetFailures, ACopyThatDidNotFitIsRetriedOnceAndADeletedCopyStaysDeleted
         GTEST_SKIP() << "no tmpfs for a full disk: " << whyNot;
 
     getUserPresetFolder();
-    expectFolderHolds (home.presetFolder(), {".ornex_presets_migrated_v1", "Small.kvornexpreset"});
+    expectFolderHolds (home.presetFolder(),
+                       {".ornex_presets_migrated_v1", KVUserPresetFolder::owedRecordFileName, "Small.kvornexpreset"});
     EXPECT_EQ (home.presetFolder().getChildFile ("Small.kvornexpreset").loadFileAsString(), "small");
 
     ASSERT_TRUE (home.presetFolder().getChildFile ("Small.kvornexpreset").deleteFile());
@@ -203,4 +206,196 @@ TEST (PresetFailures, UnderAFileSizeLimitALegacyCopyIsNeitherCutShortNorMarkedDo
     expectFolderHolds (home.presetFolder(), {".ornex_presets_migrated_v1", "Kick.kvornexpreset"});
     EXPECT_EQ (bytesOf (home.presetFolder().getChildFile ("Kick.kvornexpreset")), blob);
     EXPECT_EQ (bytesOf (legacy), blob);
+}
+
+namespace
+{
+// The presets in a folder by file name, and whether the migration's marker is there.
+juce::StringArray presetFilesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& name : rawNamesIn (folder))
+        if (juce::String (name).endsWith (".kvornexpreset"))
+            names.add (name);
+    return names;
+}
+
+bool hasMarker (const juce::File& folder)
+{
+    return folder.getChildFile (".ornex_presets_migrated_v1").existsAsFile();
+}
+
+// A session of the plug-in: a process of its own that looks up the preset folder the given
+// number of times (each list rebuild does).
+juce::String session (int lookUps, size_t maxFileBytes = 0)
+{
+    return runInChildProcess (
+        [=]
+        {
+            if (maxFileBytes > 0 && !limitFileSize (maxFileBytes))
+                return juce::String ("no file-size limit");
+            for (int i = 0; i < lookUps; ++i)
+                getUserPresetFolder();
+            return juce::String ("ran");
+        });
+}
+} // namespace
+
+// A folder that took some copies and refused others is marked done at once, so a copy the
+// user deletes stays deleted; what it refused is still owed and a later session copies it,
+// once the user has mended the folder.
+TEST (PresetFailures, ALegacyPresetTheFolderRefusedIsCopiedByALaterSession)
+{
+    for (const bool fullDisk : {false, true})
+    {
+        SCOPED_TRACE (fullDisk ? "a full disk" : "a file-size limit");
+        ScopedPresetHome home;
+        const auto folder = home.presetFolder();
+        const auto legacy = home.documents().getChildFile ("Korveline/ZOKT/Presets");
+        const auto bigBytes = juce::MemoryBlock (fullDisk ? 40 * 1024 : 2000, true);
+        makeEntry (legacy.getChildFile ("Big.kvmoxpreset"), EntryKind::file, bigBytes);
+        writeBytes (legacy.getChildFile ("Small.kvmoxpreset"), "small");
+
+        juce::String whyNot;
+        std::unique_ptr<ScopedMount> disk;
+        if (fullDisk && (disk = ScopedMount::tmpfs (folder, 16, whyNot)) == nullptr)
+            GTEST_SKIP() << "no tmpfs for a full disk: " << whyNot;
+
+        // The first session copies the small preset and, the folder refusing the big one
+        // at the first look and the retry alike, marks the migration done.
+        ASSERT_EQ (session (2, fullDisk ? 0 : 1000), "ran");
+        EXPECT_EQ (presetFilesIn (folder), juce::StringArray ({"Small.kvornexpreset"}));
+        EXPECT_TRUE (hasMarker (folder));
+
+        ASSERT_TRUE (folder.getChildFile ("Small.kvornexpreset").deleteFile());
+        if (fullDisk)
+        {
+            ASSERT_TRUE (disk->resize (1024));
+        }
+
+        ASSERT_EQ (session (1), "ran");
+        EXPECT_EQ (presetFilesIn (folder), juce::StringArray ({"Big.kvornexpreset"}))
+            << "the owed copy is made whole, and the deleted one does not come back";
+        EXPECT_EQ (bytesOf (folder.getChildFile ("Big.kvornexpreset")), bigBytes);
+
+        ASSERT_TRUE (folder.getChildFile ("Big.kvornexpreset").deleteFile());
+        ASSERT_EQ (session (3), "ran");
+        expectFolderHolds (folder, {".ornex_presets_migrated_v1"});
+        EXPECT_EQ (bytesOf (legacy.getChildFile ("Big.kvmoxpreset")), bigBytes) << "legacy files stay";
+    }
+}
+
+// A session tries what is owed once, at its first look at the folder: a limit the user lifts
+// later in that session is met by the next session, not by every list rebuild.
+TEST (PresetFailures, ALaterSessionTriesAnOwedLegacyPresetOnce)
+{
+    ScopedPresetHome home;
+    const auto folder = home.presetFolder();
+    const auto legacy = home.documents().getChildFile ("Korveline/ZOKT/Presets");
+    makeEntry (legacy.getChildFile ("Big.kvmoxpreset"), EntryKind::file, juce::MemoryBlock (2000, true));
+    writeBytes (legacy.getChildFile ("Small.kvmoxpreset"), "small");
+
+    ASSERT_EQ (session (2, 1000), "ran");
+    ASSERT_EQ (presetFilesIn (folder), juce::StringArray ({"Small.kvornexpreset"}));
+
+    const auto second = runInChildProcess (
+        [&]
+        {
+            limitFileSize (1000);
+            getUserPresetFolder();
+            limitFileSize (0);
+            for (int i = 0; i < 3; ++i)
+                getUserPresetFolder();
+            return presetFilesIn (folder).joinIntoString ("|");
+        });
+    EXPECT_EQ (second, "Small.kvornexpreset") << "one try in the session, refused";
+
+    ASSERT_EQ (session (1), "ran");
+    EXPECT_EQ (presetFilesIn (folder), juce::StringArray ({"Big.kvornexpreset", "Small.kvornexpreset"}));
+}
+
+// Who may write a preset file is the operating system's answer for the user the plug-in runs
+// as. A file the user made read-only, or another user's file in a shared folder, is left as
+// it is by SAVE, though the folder would let a rename replace it. Root may write any file,
+// so as root SAVE replaces a read-only file (keeping it read-only), as root's editors do.
+TEST (PresetFailures, SaveLeavesAPresetFileTheUserMayNotWrite)
+{
+    enum class Who
+    {
+        nobody,                 // a forked child switched to an unprivileged user
+        rootObeyingPermissions, // root without the capabilities that override permissions
+        root
+    };
+    struct Row
+    {
+        const char* what;
+        Who who;
+        bool ownedByNobody;
+        mode_t mode;
+        bool saved;
+    };
+    const Row rows[] = {
+        {"the user's own read-only file", Who::nobody, true, 0444, false},
+        {"the user's own writable file", Who::nobody, true, 0644, true},
+        {"another user's file", Who::nobody, false, 0644, false},
+        {"another user's file that anyone may write", Who::nobody, false, 0666, true},
+        {"a read-only file for root obeying permissions", Who::rootObeyingPermissions, false, 0444, false},
+        {"a read-only file for root", Who::root, false, 0444, true},
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        juce::String whyNot;
+        if (row.who == Who::nobody && !canBecomeNobody (whyNot))
+            GTEST_SKIP() << "cannot run as another user: " << whyNot;
+
+        ScopedPresetHome home;
+        SavedKick kick (home);
+        ASSERT_TRUE (kick.saved);
+        const auto* path = kick.file.getFullPathName().toRawUTF8();
+        const auto* folderPath = home.presetFolder().getFullPathName().toRawUTF8();
+        if (row.who == Who::nobody)
+        {
+            ASSERT_EQ (::chown (folderPath, nobodyUser(), nobodyGroup()), 0);
+        }
+        const auto owner = row.ownedByNobody ? nobodyUser() : ::geteuid();
+        ASSERT_EQ (::chown (path, owner, row.ownedByNobody ? nobodyGroup() : ::getegid()), 0);
+        ASSERT_EQ (::chmod (path, row.mode), 0);
+
+        juce::String outcome;
+        if (row.who == Who::nobody)
+        {
+            outcome = runInChildProcess (
+                [&]
+                {
+                    juce::String why;
+                    return becomeNobody (why) ? describe (kick.store.save()) : why;
+                });
+        }
+        else
+        {
+            const auto obeyed =
+                row.who == Who::rootObeyingPermissions ? ScopedFilePermissionsObeyed::enter (whyNot) : nullptr;
+            if (row.who == Who::rootObeyingPermissions && obeyed == nullptr)
+                GTEST_SKIP() << "cannot obey permissions: " << whyNot;
+            outcome = describe (kick.store.save());
+        }
+
+        struct stat info;
+        ASSERT_EQ (::stat (path, &info), 0);
+        EXPECT_EQ (info.st_mode & 07777, row.mode);
+        if (row.saved)
+        {
+            EXPECT_EQ (outcome, juce::String ((int)Outcome::done) + " ");
+            EXPECT_EQ (cutoffIn (bytesOf (kick.file)), 900.0f);
+        }
+        else
+        {
+            EXPECT_EQ (outcome, juce::String ((int)Outcome::saveFailed) + " " + couldNotSave (kick.file));
+            EXPECT_EQ (bytesOf (kick.file), kick.oldBytes);
+            EXPECT_EQ (info.st_uid, owner);
+        }
+        expectFolderHolds (home.presetFolder(), {".ornex_presets_migrated_v1", "Kick.kvornexpreset"});
+    }
 }

@@ -4,6 +4,7 @@
 #include "presets/KVPresetNames.h"
 #include "presets/KVUserPresetFolder.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 
 using namespace presets_test;
@@ -364,5 +365,187 @@ TEST (PresetNames, SanitisedNamesCanBeFilesDirectlyInTheFolderOnEveryPlatform)
         EXPECT_LE (clean.length(), maxPresetNameCharacters);
         EXPECT_LE ((int)clean.getNumBytesAsUTF8(), maxPresetNameBytes);
         EXPECT_EQ (sanitisePresetName (clean), clean) << "a clean name stays as it is";
+    }
+}
+
+// A legacy file name need not be UTF-8: its copy is named with the very bytes before its
+// extension, and the extension alone is replaced.
+TEST (PresetFolder, LegacyFilesWhoseNamesAreNotUtf8AreCopiedUnderTheirOwnNames)
+{
+    std::string overlong = "over";
+    for (int i = 0; i < 16; ++i)
+        overlong += "\xc1\xbf"; // enough to make JUCE's own folder walk write past its copy
+    const std::string stems[] = {"leg\xff", "bad\xff\xfe", "end\xf0", "\x80lone", "two.dots\xff.x", overlong};
+    ScopedPresetHome home;
+    const auto legacy = legacyFolder (home, 0);
+    ASSERT_TRUE (legacy.createDirectory());
+    std::vector<std::string> expected{".ornex_presets_migrated_v1"};
+    for (const auto& stem : stems)
+    {
+        writeRaw (rawChild (legacy, stem + ".kvmoxpreset"), juce::MemoryBlock (stem.data(), stem.size()));
+        expected.push_back (stem + ".kvornexpreset");
+    }
+    std::sort (expected.begin(), expected.end());
+
+    const auto folder = getUserPresetFolder();
+    EXPECT_EQ (rawNamesIn (folder), expected);
+    for (const auto& stem : stems)
+        EXPECT_EQ (bytesOf (rawChild (folder, stem + ".kvornexpreset")), juce::MemoryBlock (stem.data(), stem.size()));
+
+    // JUCE's own folder walk would not survive some of these names.
+    for (const auto& stem : stems)
+    {
+        removeRaw (rawChild (legacy, stem + ".kvmoxpreset"));
+        removeRaw (rawChild (folder, stem + ".kvornexpreset"));
+    }
+}
+
+namespace
+{
+using Owed = KVUserPresetFolder::OwedLegacyPreset;
+
+enum class RecordKind
+{
+    asWritten,
+    oneByteChanged,
+    cutShort,
+    link, // to a record as written, elsewhere
+    fifo,
+    folder
+};
+
+struct RecordCase
+{
+    const char* what;
+    RecordKind kind;
+    bool copies;      // the one plain entry's legacy file is copied
+    bool recordStays; // else nothing is left under the record's name
+};
+} // namespace
+
+// The record of what is owed is data, never a path. Whatever it says, only a plain legacy
+// file directly in a legacy folder is copied, only into the preset folder and under a name not
+// taken; a damaged record owes nothing and goes; anything but a regular file under its name is
+// never read and stays.
+TEST (PresetFolder, ARecordOfOwedPresetsReachesOnlyLegacyFilesAndThePresetFolder)
+{
+    const std::string owedName = "Owed\xff.kvmoxpreset"; // the record keeps a name's bytes
+    const std::vector<Owed> entries = {
+        {1, "../Outside.kvmoxpreset"},
+        {1, "../../../../Outside.kvmoxpreset"},
+        {1, "/etc/passwd.kvmoxpreset"},
+        {0, bytesName (owedName)},
+        {4, bytesName (owedName)},
+        {999999999, bytesName (owedName)},
+        {1, "Deep/Sub.kvmoxpreset"},
+        {1, "Link.kvmoxpreset"},
+        {1, "Pipe.kvmoxpreset"},
+        {1, "Folder.kvmoxpreset"},
+        {1, ".Hidden.kvmoxpreset"},
+        {1, ".kvmoxpreset"},
+        {1, "Notes.txt"},
+        {1, ""},
+        {1, "."},
+        {1, ".."},
+        {1, "Taken.kvmoxpreset"},
+        {1, "Gone.kvmoxpreset"},
+        {1, juce::String::repeatedString ("k", 300) + ".kvmoxpreset"},
+        {1, bytesName (owedName)},
+        {1, bytesName (owedName)},
+    };
+    const auto record = KVUserPresetFolder::encodeOwedRecord (entries);
+    ASSERT_EQ (KVUserPresetFolder::decodeOwedRecord (record), entries);
+
+    const RecordCase cases[] = {
+        {"a record as written", RecordKind::asWritten, true, false},
+        {"a byte of a name changed", RecordKind::oneByteChanged, false, false},
+        {"a record cut short", RecordKind::cutShort, false, false},
+        {"a link to a record", RecordKind::link, false, true},
+        {"a FIFO", RecordKind::fifo, false, true},
+        {"a folder", RecordKind::folder, false, true},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE (row.what);
+        ScopedPresetHome home;
+        const auto legacy = legacyFolder (home, 0);
+        writeBytes (home.home().getChildFile ("Outside.kvmoxpreset"), "outside");
+        writeBytes (legacy.getParentDirectory().getChildFile ("Outside.kvmoxpreset"), "outside");
+        writeBytes (legacy.getChildFile ("Deep/Sub.kvmoxpreset"), "deep");
+        makeEntry (legacy.getChildFile ("Link.kvmoxpreset"), EntryKind::symlink, juce::MemoryBlock ("link", 4));
+        makeEntry (legacy.getChildFile ("Pipe.kvmoxpreset"), EntryKind::fifo);
+        makeEntry (legacy.getChildFile ("Folder.kvmoxpreset"), EntryKind::directory);
+        writeBytes (legacy.getChildFile (".Hidden.kvmoxpreset"), "hidden");
+        writeBytes (legacy.getChildFile (".kvmoxpreset"), "nameless");
+        writeBytes (legacy.getChildFile ("Notes.txt"), "notes");
+        writeBytes (legacy.getChildFile ("Taken.kvmoxpreset"), "legacy");
+        writeRaw (rawChild (legacy, owedName), juce::MemoryBlock ("owed", 4));
+
+        // The migration ran in an earlier session, and the record is all that is left of it.
+        const auto folder = home.presetFolder();
+        writeBytes (folder.getChildFile (".ornex_presets_migrated_v1"), "ORNEX legacy preset migration completed.\r\n");
+        writeBytes (folder.getChildFile ("Taken.kvornexpreset"), "existing");
+        const auto recordFile = folder.getChildFile (KVUserPresetFolder::owedRecordFileName);
+        auto bytes = record;
+        switch (row.kind)
+        {
+        case RecordKind::asWritten:
+            break;
+        case RecordKind::oneByteChanged:
+            static_cast<char*> (
+                bytes.getData())[std::string (static_cast<const char*> (bytes.getData()), bytes.getSize())
+                                     .find ("Taken")] = 'B';
+            break;
+        case RecordKind::cutShort:
+            bytes.setSize (bytes.getSize() - 10);
+            break;
+        case RecordKind::link:
+        {
+            const auto elsewhere = home.home().getChildFile ("record");
+            writeRaw (elsewhere, record);
+            ASSERT_TRUE (elsewhere.createSymbolicLink (recordFile, true));
+            break;
+        }
+        case RecordKind::fifo:
+            makeEntry (recordFile, EntryKind::fifo);
+            break;
+        case RecordKind::folder:
+            makeEntry (recordFile, EntryKind::directory);
+            break;
+        }
+        if (row.kind == RecordKind::asWritten || row.kind == RecordKind::oneByteChanged ||
+            row.kind == RecordKind::cutShort)
+            writeRaw (recordFile, bytes);
+
+        const auto outside = [&home, &folder]
+        {
+            juce::StringArray paths;
+            for (const auto& path : treeOf (home.home()))
+                if (!path.startsWith (folder.getRelativePathFrom (home.home()) + "/"))
+                    paths.add (path);
+            return paths;
+        };
+        const auto outsideBefore = outside();
+        getUserPresetFolder();
+
+        std::vector<std::string> expected{".ornex_presets_migrated_v1", "Taken.kvornexpreset"};
+        if (row.copies)
+            expected.push_back ("Owed\xff.kvornexpreset");
+        if (row.recordStays)
+            expected.push_back (KVUserPresetFolder::owedRecordFileName);
+        std::sort (expected.begin(), expected.end());
+        EXPECT_EQ (rawNamesIn (folder), expected);
+        if (row.copies)
+        {
+            EXPECT_EQ (bytesOf (rawChild (folder, "Owed\xff.kvornexpreset")).toString(), "owed");
+        }
+        EXPECT_EQ (bytesOf (folder.getChildFile ("Taken.kvornexpreset")).toString(), "existing");
+
+        EXPECT_EQ (outside(), outsideBefore) << "nothing changed anywhere else";
+        EXPECT_EQ (home.home().getChildFile ("Outside.kvmoxpreset").loadFileAsString(), "outside");
+        EXPECT_EQ (legacy.getChildFile ("Taken.kvmoxpreset").loadFileAsString(), "legacy");
+
+        removeRaw (rawChild (legacy, owedName));
+        removeRaw (rawChild (folder, "Owed\xff.kvornexpreset"));
     }
 }

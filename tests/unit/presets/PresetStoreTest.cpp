@@ -7,6 +7,7 @@
 #include "presets/KVUserPresetStore.h"
 #include "support/ParameterGestureRecorder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <sys/stat.h>
 #include <thread>
@@ -619,7 +620,7 @@ TEST (PresetStore, TwoSavesAsOfOneNewNameAtOnceLeaveOneWinnerWhole)
     }
 }
 
-TEST (PresetStore, StaleTemporaryFilesOfOursGoWhenTheFolderIsListed)
+TEST (PresetStore, StaleTemporaryFilesAndClaimsOfOursGoWhenTheFolderIsListed)
 {
     struct Entry
     {
@@ -632,6 +633,9 @@ TEST (PresetStore, StaleTemporaryFilesOfOursGoWhenTheFolderIsListed)
         {".ornex-0123abcd.tmp", EntryKind::file, 120, false},
         {".ornex-89ab.tmp", EntryKind::file, 61 * 60, false},
         {".ornex-f2e5.tmp", EntryKind::file, 10, true}, // a save under way
+        {".ornex-5c0ffee.claim", EntryKind::file, 120, false},
+        {".ornex-c1a1.claim", EntryKind::file, 10, true}, // a save publishing now
+        {".ornex-claim.claim", EntryKind::file, 120, true},
         {".ornex-d1.tmp", EntryKind::directory, 120, true},
         {".ornex-a1.tmp", EntryKind::symlink, 120, true},
         {".ornex-b1.tmp", EntryKind::fifo, 120, true},
@@ -658,4 +662,264 @@ TEST (PresetStore, StaleTemporaryFilesOfOursGoWhenTheFolderIsListed)
         EXPECT_EQ (KVRegularFiles::kindOf (folder.getChildFile (entry.name)) != KVRegularFiles::Kind::nothing,
                    entry.stays)
             << entry.name;
+}
+
+namespace
+{
+juce::String couldNotSaveMessage (const juce::File& file)
+{
+    return "ORNEX|The preset could not be saved.\n\n" + file.getFullPathName();
+}
+} // namespace
+
+// "already exists" is said only of a name something stands under. A name that cannot be
+// looked at, in a folder without search permission or behind a loop of links, is a save
+// that failed.
+TEST (PresetStore, SaveAsSaysAlreadyExistsOnlyWhenAnEntryHasTheName)
+{
+    enum class Setup
+    {
+        entry,      // the entry kind below stands under the name
+        folderMode, // the preset folder gets the mode below
+        folderLoop, // the preset folder is a link to itself
+        parentLoop  // a folder on the way to it is a link to itself
+    };
+    struct Row
+    {
+        const char* what;
+        Setup setup;
+        EntryKind kind = EntryKind::file;
+        mode_t mode = 0755;
+    };
+    const Row rows[] = {
+        {"a preset file", Setup::entry, EntryKind::file},
+        {"a folder", Setup::entry, EntryKind::directory},
+        {"a FIFO", Setup::entry, EntryKind::fifo},
+        {"a link", Setup::entry, EntryKind::symlink},
+        {"a folder without search permission", Setup::folderMode, EntryKind::file, 0600},
+        {"a folder without any permission", Setup::folderMode, EntryKind::file, 0},
+        {"a folder that is a link to itself", Setup::folderLoop},
+        {"a folder on the way that is a link to itself", Setup::parentLoop},
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        ScopedPresetHome home;
+        auto folder = home.presetFolder();
+        ASSERT_TRUE (folder.createDirectory());
+
+        std::unique_ptr<ScopedFilePermissionsObeyed> obeyed;
+        juce::String whyNot;
+        switch (row.setup)
+        {
+        case Setup::entry:
+            makeEntry (folder.getChildFile ("Kick.kvornexpreset"), row.kind, presetBlob (500.0f));
+            break;
+        case Setup::folderMode:
+            ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), row.mode), 0);
+            obeyed = ScopedFilePermissionsObeyed::enter (whyNot);
+            if (obeyed == nullptr)
+                GTEST_SKIP() << "cannot obey permissions: " << whyNot;
+            break;
+        case Setup::folderLoop:
+            ASSERT_TRUE (folder.deleteRecursively());
+            ASSERT_EQ (::symlink ("Presets", folder.getFullPathName().toRawUTF8()), 0);
+            break;
+        case Setup::parentLoop:
+            ASSERT_TRUE (folder.getParentDirectory().deleteRecursively());
+            ASSERT_EQ (::symlink ("ORNEX", folder.getParentDirectory().getFullPathName().toRawUTF8()), 0);
+            break;
+        }
+
+        KVQuorbelAudioProcessor processor;
+        KVUserPresetStore store (processor);
+        const auto result = store.saveAs ("Kick");
+        if (row.setup == Setup::entry)
+        {
+            EXPECT_EQ (result.outcome, Outcome::nameTaken);
+            EXPECT_EQ (describe (result.message), takenMessage ("Kick"));
+        }
+        else
+        {
+            EXPECT_EQ (result.outcome, Outcome::saveFailed);
+            EXPECT_EQ (describe (result.message), couldNotSaveMessage (folder.getChildFile ("Kick.kvornexpreset")));
+        }
+        EXPECT_EQ (processor.getCurrentPresetName(), "");
+
+        obeyed.reset();
+        ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+    }
+}
+
+namespace
+{
+struct ByteName
+{
+    const char* what;
+    std::string bytes; // the preset's name, as its file name holds it before the extension
+    std::string shown; // the name as the box shows it (UTF-8)
+};
+
+std::string repeated (const std::string& text, int times)
+{
+    std::string result;
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
+const std::string replacement = "\xef\xbf\xbd"; // U+FFFD
+
+// Enough overlong sequences make JUCE's own folder walk write past the end of its copy of
+// the name: it sizes the copy by decoding.
+const ByteName byteNames[] = {
+    {"two stray bytes", "bad\xff\xfe", "bad" + replacement + replacement},
+    {"a stray byte before the extension", "leg\xff", "leg" + replacement},
+    {"a lead byte at the end", "end\xf0", "end" + replacement},
+    {"a continuation byte first", "\x80lone", replacement + "lone"},
+    {"a surrogate", "sur\xed\xa0\x80", "sur" + repeated (replacement, 3)},
+    {"overlong sequences", "over" + repeated ("\xc1\xbf", 16), "over" + repeated (replacement, 32)},
+    {"valid UTF-8",
+     "K\xc3\xbc"
+     "che",
+     "K\xc3\xbc"
+     "che"},
+};
+
+std::string bytesOfName (const juce::String& name)
+{
+    return name.toRawUTF8();
+}
+} // namespace
+
+// A file name need not be UTF-8. Such a preset lists, loads, saves and deletes under the very
+// bytes of its name (the stem is the name without its extension), and the box shows each
+// stray byte as U+FFFD.
+TEST (PresetStore, APresetWhoseFileNameIsNotUtf8KeepsItsOwnName)
+{
+    for (const auto& row : byteNames)
+    {
+        SCOPED_TRACE (row.what);
+        ScopedPresetHome home;
+        const auto folder = home.presetFolder();
+        ASSERT_TRUE (folder.createDirectory());
+        const auto fileName = row.bytes + ".kvornexpreset";
+        const auto file = rawChild (folder, fileName);
+        writeRaw (file, presetBlob (432.0f, "stored"));
+        writeRaw (rawChild (folder, "Other.kvornexpreset"), presetBlob (500.0f, "stored"));
+
+        KVQuorbelAudioProcessor processor;
+        KVUserPresetStore store (processor);
+        ASSERT_EQ (store.getPresets().size(), 2u);
+        const int index = bytesOfName (store.getPresets()[0].getName()) == row.bytes ? 0 : 1;
+        const auto& preset = store.getPresets()[(size_t)index];
+        EXPECT_EQ (bytesOfName (preset.getName()), row.bytes);
+        EXPECT_EQ (bytesOfName (preset.getFile().getFullPathName()), bytesOfName (file.getFullPathName()));
+        EXPECT_EQ (bytesOfName (store.getNames()[index]), row.shown);
+
+        const auto loaded = store.load (index);
+        EXPECT_EQ (loaded.outcome, Outcome::done) << loaded.message.text;
+        EXPECT_EQ (processor.getSnapshot().getFilterCutoff(), 432.0f);
+        EXPECT_EQ (bytesOfName (processor.getCurrentPresetName()), row.bytes);
+        EXPECT_EQ (store.getSelectedIndex(), index);
+
+        processor.setParameterById ("filter_cutoff", 765.0f);
+        EXPECT_EQ (store.save().outcome, Outcome::done);
+        EXPECT_EQ (cutoffIn (bytesOf (file)), 765.0f);
+        const std::vector<std::string> both{".ornex_presets_migrated_v1", "Other.kvornexpreset", fileName};
+        auto sortedBoth = both;
+        std::sort (sortedBoth.begin(), sortedBoth.end());
+        EXPECT_EQ (rawNamesIn (folder), sortedBoth) << "the same file was written, under no other name";
+
+        const auto selected = store.getSelectedPreset();
+        ASSERT_TRUE (selected.has_value());
+        EXPECT_EQ (store.remove (*selected).outcome, Outcome::done);
+        EXPECT_EQ (rawNamesIn (folder),
+                   (std::vector<std::string>{".ornex_presets_migrated_v1", "Other.kvornexpreset"}));
+        EXPECT_EQ (processor.getCurrentPresetName(), "");
+        removeRaw (file); // JUCE's own folder walk would not survive some of these names
+    }
+}
+
+// A file system with neither renameat2 (RENAME_NOREPLACE) nor link: a host that dies while it
+// publishes a new preset leaves nothing that lists as a preset or holds the name for good,
+// and the user's own empty preset files stay what they are.
+TEST (PresetStore, AHostDyingWhileItPublishesANewPresetLeavesNoPresetBehind)
+{
+    const ScopedFileSystemWithout fileSystem (ScopedFileSystemWithout::renameWithoutReplacing |
+                                              ScopedFileSystemWithout::hardLinks);
+    ScopedPresetHome home;
+    const auto folder = home.presetFolder();
+    ASSERT_TRUE (folder.createDirectory());
+    const std::pair<const char*, mode_t> userFiles[] = {
+        {"Empty.kvornexpreset", 0644}, {"Private.kvornexpreset", 0600}, {"Locked.kvornexpreset", 0}};
+    for (const auto& [name, mode] : userFiles)
+    {
+        makeEntry (folder.getChildFile (name), EntryKind::file);
+        ASSERT_EQ (::chmod (folder.getChildFile (name).getFullPathName().toRawUTF8(), mode), 0);
+        makeOlder (folder.getChildFile (name), 3600);
+    }
+
+    const auto crashed = runInChildProcess (
+        []
+        {
+            KVQuorbelAudioProcessor processor;
+            KVUserPresetStore store (processor);
+            crashAtNextRename();
+            return describe (store.saveAs ("Crash").message);
+        });
+    ASSERT_TRUE (crashed.contains ("exit code " + juce::String (crashExitCode))) << crashed;
+
+    KVQuorbelAudioProcessor processor;
+    {
+        KVUserPresetStore store (processor);
+        EXPECT_EQ (store.getNames().joinIntoString ("|"), "Empty|Locked|Private") << "right after the crash";
+        const auto result = store.saveAs ("Crash");
+        EXPECT_NE (result.outcome, Outcome::nameTaken) << "nothing stands under the name";
+    }
+
+    // What the crash left is a minute old: it goes when the folder is listed.
+    for (const auto& name : rawNamesIn (folder))
+        makeOlder (rawChild (folder, name), 120);
+    KVUserPresetStore store (processor);
+    EXPECT_EQ (store.getNames().joinIntoString ("|"), "Empty|Locked|Private");
+    EXPECT_EQ (store.saveAs ("Crash").outcome, Outcome::done);
+    EXPECT_EQ (rawNamesIn (folder),
+               (std::vector<std::string>{".ornex_presets_migrated_v1", "Crash.kvornexpreset", "Empty.kvornexpreset",
+                                         "Locked.kvornexpreset", "Private.kvornexpreset"}));
+    for (const auto& [name, mode] : userFiles)
+    {
+        struct stat info;
+        ASSERT_EQ (::stat (folder.getChildFile (name).getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ (info.st_size, 0) << name;
+        EXPECT_EQ (info.st_mode & 07777, mode) << name;
+    }
+}
+
+// Nor is a preset that cannot be looked at one that "no longer exists": its delete failed.
+TEST (PresetStore, DeletingAPresetThatCannotBeLookedAtFailsAndSaysSo)
+{
+    ScopedPresetHome home;
+    const auto folder = home.presetFolder();
+    makeEntry (folder.getChildFile ("Kick.kvornexpreset"), EntryKind::file, presetBlob (500.0f));
+    KVQuorbelAudioProcessor processor;
+    KVUserPresetStore store (processor);
+    ASSERT_EQ (store.load (0).outcome, Outcome::done);
+
+    ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0600), 0);
+    juce::String whyNot;
+    auto obeyed = ScopedFilePermissionsObeyed::enter (whyNot);
+    if (obeyed == nullptr)
+        GTEST_SKIP() << "cannot obey permissions: " << whyNot;
+
+    const auto result = store.remove (store.getPresets()[0]);
+    obeyed.reset();
+    ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0755), 0);
+
+    EXPECT_EQ (result.outcome, Outcome::deleteFailed);
+    EXPECT_EQ (describe (result.message), "ORNEX|The preset could not be deleted.\n\n" +
+                                              folder.getChildFile ("Kick.kvornexpreset").getFullPathName());
+    EXPECT_EQ (processor.getCurrentPresetName(), "Kick");
+    EXPECT_TRUE (folder.getChildFile ("Kick.kvornexpreset").existsAsFile());
 }

@@ -1,11 +1,16 @@
 #include "PresetTestSupport.h"
 
+#include "platform/KVRegularFiles.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/capability.h>
+#include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -14,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace presets_test
@@ -173,7 +179,7 @@ ScopedFilePermissionsObeyed::~ScopedFilePermissionsObeyed()
     }
 }
 
-juce::String runUnderFileSizeLimit (size_t maxFileBytes, const std::function<juce::String()>& work)
+juce::String runInChildProcess (const std::function<juce::String()>& work)
 {
     int answer[2];
     if (::pipe (answer) != 0)
@@ -186,13 +192,9 @@ juce::String runUnderFileSizeLimit (size_t maxFileBytes, const std::function<juc
     if (child == 0)
     {
         ::close (answer[0]);
-        const rlimit limit{(rlim_t)maxFileBytes, (rlim_t)maxFileBytes};
-        if (::setrlimit (RLIMIT_FSIZE, &limit) != 0 || ::signal (SIGXFSZ, SIG_IGN) == SIG_ERR)
-            ::_exit (3);
-
         const auto text = work();
         const auto* bytes = text.toRawUTF8();
-        for (size_t done = 0, size = text.getNumBytesAsUTF8(); done < size;)
+        for (size_t done = 0, size = std::strlen (bytes); done < size;)
         {
             const auto count = ::write (answer[1], bytes + done, size - done);
             if (count <= 0)
@@ -220,13 +222,112 @@ juce::String runUnderFileSizeLimit (size_t maxFileBytes, const std::function<juc
     {
     }
     if (!WIFEXITED (status) || WEXITSTATUS (status) != 0)
-        return "the child gave no answer (wait status " + juce::String (status) + ")";
-    return text.toString();
+        return "the child gave no answer (exit code " + juce::String (WIFEXITED (status) ? WEXITSTATUS (status) : -1) +
+               ", wait status " + juce::String (status) + ")";
+    return bytesName (std::string (static_cast<const char*> (text.getData()), text.getSize()));
+}
+
+bool limitFileSize (size_t maxFileBytes)
+{
+    rlimit limit{};
+    if (::getrlimit (RLIMIT_FSIZE, &limit) != 0)
+        return false;
+    limit.rlim_cur = maxFileBytes == 0 ? limit.rlim_max : (rlim_t)maxFileBytes;
+    return ::setrlimit (RLIMIT_FSIZE, &limit) == 0 && ::signal (SIGXFSZ, SIG_IGN) != SIG_ERR;
+}
+
+juce::String runUnderFileSizeLimit (size_t maxFileBytes, const std::function<juce::String()>& work)
+{
+    return runInChildProcess ([&] { return limitFileSize (maxFileBytes) ? work() : lastError ("setrlimit"); });
+}
+
+namespace
+{
+const passwd* nobodyEntry()
+{
+    return ::getpwnam ("nobody");
+}
+} // namespace
+
+uid_t nobodyUser()
+{
+    const auto* entry = nobodyEntry();
+    return entry != nullptr ? entry->pw_uid : (uid_t)-1;
+}
+
+gid_t nobodyGroup()
+{
+    const auto* entry = nobodyEntry();
+    return entry != nullptr ? entry->pw_gid : (gid_t)-1;
+}
+
+bool canBecomeNobody (juce::String& whyNot)
+{
+    if (nobodyEntry() == nullptr)
+        whyNot = "no user nobody";
+    else if (::geteuid() != 0)
+        whyNot = "only root may switch to another user";
+    return whyNot.isEmpty();
+}
+
+bool becomeNobody (juce::String& whyNot)
+{
+    if (!canBecomeNobody (whyNot))
+        return false;
+    if (::setgroups (0, nullptr) != 0 || ::setgid (nobodyGroup()) != 0 || ::setuid (nobodyUser()) != 0)
+    {
+        whyNot = lastError ("switching to nobody");
+        return false;
+    }
+    return true;
+}
+
+juce::String bytesName (const std::string& bytes)
+{
+    return KVRegularFiles::nameFromBytes (bytes.data(), bytes.size());
+}
+
+juce::File rawChild (const juce::File& folder, const std::string& name)
+{
+    return KVRegularFiles::childOf (folder, bytesName (name));
+}
+
+std::vector<std::string> rawNamesIn (const juce::File& folder)
+{
+    std::vector<std::string> names;
+    if (auto* dir = ::opendir (pathOf (folder)))
+    {
+        while (const auto* entry = ::readdir (dir))
+            if (std::strcmp (entry->d_name, ".") != 0 && std::strcmp (entry->d_name, "..") != 0)
+                names.emplace_back (entry->d_name);
+        ::closedir (dir);
+    }
+    std::sort (names.begin(), names.end());
+    return names;
+}
+
+void writeRaw (const juce::File& file, const juce::MemoryBlock& bytes)
+{
+    const auto fd = ::open (pathOf (file), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE (fd, 0) << std::strerror (errno);
+    ASSERT_EQ (::write (fd, bytes.getData(), bytes.getSize()), (ssize_t)bytes.getSize());
+    ::close (fd);
+}
+
+void removeRaw (const juce::File& file)
+{
+    ::unlink (pathOf (file));
 }
 
 namespace
 {
 std::atomic<int> missingCalls{0};
+std::atomic<bool> crashAtRename{false};
+} // namespace
+
+void crashAtNextRename()
+{
+    crashAtRename = true;
 }
 
 ScopedFileSystemWithout::ScopedFileSystemWithout (int calls)
@@ -314,6 +415,13 @@ extern "C" int renameat2 (int fromFolder, const char* from, int toFolder, const 
         return -1;
     }
     return (int)::syscall (SYS_renameat2, fromFolder, from, toFolder, to, flags);
+}
+
+extern "C" int rename (const char* from, const char* to) noexcept
+{
+    if (presets_test::crashAtRename)
+        ::_exit (presets_test::crashExitCode);
+    return (int)::syscall (SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0);
 }
 
 extern "C" int link (const char* from, const char* to) noexcept

@@ -13,6 +13,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <sys/types.h>
+#include <vector>
 
 // Readable failures for folder listings and file contents.
 namespace juce
@@ -85,10 +88,38 @@ private:
     bool restore = false;
 };
 
-// Runs work in a forked child whose files may grow to at most maxFileBytes, with SIGXFSZ
-// ignored as a quota or a network folder behaves: a write beyond the limit is cut short,
-// the next one fails. Returns the text the work returned, or why the child gave none.
+// Runs work in a forked child, a session of the plug-in of its own (nothing it keeps in
+// memory reaches this process or the next child), and returns the text the work returned,
+// or why the child gave none.
+juce::String runInChildProcess (const std::function<juce::String()>& work);
+
+// In a child: its files may grow to at most maxFileBytes (0: no limit again, as when the
+// user mends a quota), with SIGXFSZ ignored as a quota or a network folder behaves: a write
+// beyond the limit is cut short, the next one fails.
+bool limitFileSize (size_t maxFileBytes);
+
+// runInChildProcess with the file-size limit set before the work starts.
 juce::String runUnderFileSizeLimit (size_t maxFileBytes, const std::function<juce::String()>& work);
+
+// In a child: becomes the unprivileged user "nobody" (with its own group), who obeys every
+// file permission. False, with the reason, where there is no such user or no right to switch.
+bool becomeNobody (juce::String& whyNot);
+bool canBecomeNobody (juce::String& whyNot); // this process could, in a child
+uid_t nobodyUser();
+gid_t nobodyGroup();
+
+// In a child: the next rename this program makes ends the process at once with
+// crashExitCode, as a host that crashes or is killed in the middle of publishing a file.
+void crashAtNextRename();
+inline constexpr int crashExitCode = 86;
+
+// File names as the file system holds them: bytes that need not be valid UTF-8, kept
+// exactly (juce::String's own path functions would cut or decode them).
+juce::String bytesName (const std::string& bytes);
+juce::File rawChild (const juce::File& folder, const std::string& name);
+std::vector<std::string> rawNamesIn (const juce::File& folder); // sorted by bytes, hidden ones included
+void writeRaw (const juce::File& file, const juce::MemoryBlock& bytes);
+void removeRaw (const juce::File& file);
 
 // File systems differ in how a new file can be published without replacing one: while an
 // object of this lives, this test program's calls behave as on one that cannot rename
