@@ -196,6 +196,17 @@ protected:
         e2e::runMessageLoop (300);
         EXPECT_TRUE (viewableWindowsTitled (aboutTitle).empty()) << "the about box outlives the view";
         EXPECT_EQ (presetNames (presetFolder()).joinIntoString ("|"), "Kick");
+
+        // Finding the host's window and naming it added no failed request of the plug-in's
+        // connection. (Without a window manager the framework's own requests name atoms that
+        // do not exist there: atom 0, BadAtom.)
+        for (const auto& error : XScreen::takeErrors())
+        {
+            constexpr int badAtom = 5;
+            if (!error.fromHelper && error.display != e2e::hostXDisplay() &&
+                !(error.errorCode == badAtom && error.resourceId == 0))
+                ADD_FAILURE() << "the plug-in's X connection: " << XScreen::describe (error);
+        }
     }
 
     void TearDown() override
