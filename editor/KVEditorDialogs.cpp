@@ -53,10 +53,9 @@ void KVEditorDialogs::showMessage (const juce::String& title, const juce::String
 
 void KVEditorDialogs::closeAll()
 {
-    // Moved out first: a dialog's deletion may reach back here.
-    auto closing = std::move (dialogs);
+    // Moved out first, so a dialog's deletion that reaches back here finds none held.
+    const auto closing = std::move (dialogs);
     dialogs.clear();
-    closing.clear();
 }
 
 void KVEditorDialogs::close (juce::Component* dialog)
