@@ -100,6 +100,14 @@ void KVQuorbelAudioProcessorEditor::refreshControlsFromProcessor()
     }
 }
 
+void KVQuorbelAudioProcessorEditor::paintOverChildren (juce::Graphics&)
+{
+    // The window system has the window painted when it shows again (its pixels were not
+    // kept while it was hidden), so the refresh need not wait for its next look.
+    if (isHiddenByHost)
+        startTimer (1);
+}
+
 void KVQuorbelAudioProcessorEditor::timerCallback()
 {
     // A host that hides its window keeps the view attached, and the framework still calls it
@@ -108,6 +116,8 @@ void KVQuorbelAudioProcessorEditor::timerCallback()
     if (KVHostWindow::visibilityOf (*this) == KVHostWindow::Visibility::unviewable)
     {
         isHiddenByHost = true;
+        if (getTimerInterval() != hiddenPollIntervalMs)
+            startTimer (hiddenPollIntervalMs);
         dialogs.closeAll();
         tooltipWindow.reset();
         return;
@@ -115,6 +125,8 @@ void KVQuorbelAudioProcessorEditor::timerCallback()
 
     // Back on screen: the first tick shows the present, not what was last seen before.
     const auto resuming = std::exchange (isHiddenByHost, false);
+    if (resuming)
+        startTimer (refreshIntervalMs);
     const auto& snapshot = audioProcessor.getSnapshot();
 
     refreshControlsFromProcessor();

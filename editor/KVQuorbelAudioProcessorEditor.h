@@ -40,6 +40,9 @@ public:
     static constexpr int minimumWidth = 880, minimumHeight = 688;
     static constexpr int maximumWidth = 3520, maximumHeight = 2752;
     static constexpr int refreshIntervalMs = 50;
+    // While the host hides the window that holds the editor, how often the editor looks
+    // whether it shows again; a paint of the shown window brings the refresh back at once.
+    static constexpr int hiddenPollIntervalMs = 250;
 
     explicit KVQuorbelAudioProcessorEditor (KVQuorbelAudioProcessor& processor);
     ~KVQuorbelAudioProcessorEditor() override;
@@ -61,9 +64,11 @@ public:
     // How many layout passes resized has run, so a test can see a size correction lay out once.
     int getLayoutPassCount() const noexcept { return layoutPassCount; }
 
-    // One refresh tick, as the timer runs it every 50 ms; nothing but a look at the window
-    // while the host hides the window that holds the editor.
+    // One refresh tick, as the timer runs it every 50 ms. While the host hides the window that
+    // holds the editor, a tick only looks whether it shows again.
     void timerCallback() override;
+    // Draws nothing: a paint after the host hid the window means it shows again.
+    void paintOverChildren (juce::Graphics& g) override;
 
     // Shows the preset store's selection in the user preset box and enables the row's
     // buttons to match. Code that changes the processor's current preset name outside the

@@ -117,13 +117,23 @@ protected:
     void hideHostWindow()
     {
         window->setVisible (false);
+        waitUntilHostWindowIs (false);
         e2e::runMessageLoop (400);
     }
 
     void showHostWindow()
     {
         window->setVisible (true);
+        waitUntilHostWindowIs (true);
         e2e::runMessageLoop (500);
+    }
+
+    // A window manager maps and withdraws a window in its own time.
+    void waitUntilHostWindowIs (bool viewable)
+    {
+        for (int waited = 0; waited < 60 && XScreen::factsOf (hostWindow).viewable != viewable; ++waited)
+            e2e::runMessageLoop (50);
+        ASSERT_EQ (XScreen::factsOf (hostWindow).viewable, viewable) << "the host's window did not follow";
     }
 
     // A dialog left open by a failure above is closed, so the next one can open.

@@ -340,6 +340,20 @@ bool HostWindow::setShown (bool shown)
 
 namespace
 {
+WindowFacts factsOf (Display* display, Window window)
+{
+    WindowFacts facts;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes (display, window, &attributes) == 0)
+        return facts;
+    facts.id = window;
+    facts.viewable = attributes.map_state == IsViewable;
+    Window owner = None;
+    if (XGetTransientForHint (display, window, &owner) != 0)
+        facts.transientFor = owner;
+    return facts;
+}
+
 void collectTitled (Display* display, Window window, const std::string& title, std::vector<WindowFacts>& found)
 {
     XTextProperty name{};
@@ -348,17 +362,8 @@ void collectTitled (Display* display, Window window, const std::string& title, s
         const std::string text (reinterpret_cast<const char*> (name.value), name.nitems);
         XFree (name.value);
         if (text == title)
-        {
-            WindowFacts facts;
-            facts.id = window;
-            XWindowAttributes attributes{};
-            facts.viewable =
-                XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
-            Window owner = None;
-            if (XGetTransientForHint (display, window, &owner) != 0)
-                facts.transientFor = owner;
-            found.push_back (facts);
-        }
+            if (const auto facts = factsOf (display, window); facts.id != 0)
+                found.push_back (facts);
     }
 
     Window root = None, parent = None;
@@ -385,6 +390,12 @@ std::vector<WindowFacts> findWindowsTitled (const std::string& title)
     collectTitled (connection.display, DefaultRootWindow (connection.display), title, found);
     XUngrabServer (connection.display);
     return found;
+}
+
+WindowFacts factsOf (unsigned long window)
+{
+    Connection connection;
+    return connection.display != nullptr ? factsOf (connection.display, window) : WindowFacts{};
 }
 
 bool pressKey (const char* keyName)

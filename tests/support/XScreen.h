@@ -115,6 +115,9 @@ struct WindowFacts
 // Every window anywhere on the screen whose title (WM_NAME) is this, in stacking order.
 std::vector<WindowFacts> findWindowsTitled (const std::string& title);
 
+// What the server tells of one window (id 0 when there is no such window).
+WindowFacts factsOf (unsigned long window);
+
 // Whether a window manager runs on the display now.
 bool windowManagerIsRunning();
 
