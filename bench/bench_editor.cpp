@@ -1,10 +1,13 @@
-// What the open editor costs while nothing but the engine moves: the window at
-// 1760 x 1376 on an X display, the sequencer playing under a host transport on an audio
-// thread of its own (real-time paced), and the message loop running for 10 s. Prints the
-// process's CPU time per second of wall time outside the audio thread (the editor's
-// refresh and painting, and the framework's message and window handling), and for
-// comparison what an empty window of the same size costs on the same display.
-// Target: at most 10 ms per second (1 % of one core).
+// What the open editor costs while nothing but the engine moves: the editor at 1760 x 1376
+// attached in a host's window on an X display, the sequencer playing under a host transport
+// on an audio thread of its own (real-time paced), and the message loop running for 10 s.
+// Prints the process's CPU time per second of wall time outside the audio thread (the
+// editor's refresh and painting, and the framework's message and window handling) with the
+// host's window shown, with it hidden and the view still attached (as a host that hides its
+// plug-in windows on close leaves it), and with the view closed; and for comparison what an
+// empty window of the same size in the same host window costs, shown and hidden.
+// Targets: shown at most 10 ms per second (1 % of one core); hidden at most half of shown,
+// and below 10 ms per second.
 //
 // Needs a display; without one it runs itself again under xvfb-run.
 
@@ -198,6 +201,10 @@ int main (int, char** argv)
         KVQuorbelAudioProcessor processor;
         AudioThread audio (processor);
 
+        // The host's window, of another connection, that the view is attached into.
+        XScreen::HostWindow host (0, 0, 1760, 1376);
+        const auto hostHandle = (void*)(juce::pointer_sized_uint)host.id();
+
         // What any window of this size costs the framework on this display, for comparison.
         juce::Component emptyWindow;
         emptyWindow.setOpaque (true);
@@ -205,53 +212,79 @@ int main (int, char** argv)
 
         std::unique_ptr<KVQuorbelAudioProcessorEditor> editor;
         CostMeter meter (audio);
-        double emptyWindowMs = 0.0, editorMs = 0.0, hoveredMs = 0.0;
+        double emptyShownMs = 0.0, emptyHiddenMs = 0.0, editorMs = 0.0, hoveredMs = 0.0, hiddenMs = 0.0, closedMs = 0.0;
+        int editorWidth = 0, editorHeight = 0;
 
-        runSteps ({
-            {0,
-             [&]
-             {
-                 emptyWindow.addToDesktop (0);
-                 emptyWindow.setVisible (true);
-                 XScreen::movePointerTo (1900, 1420);
-             }},
-            {warmUpMs, [&] { meter.start(); }},
-            {measuredMs,
-             [&]
-             {
-                 emptyWindowMs = meter.stop();
-                 emptyWindow.removeFromDesktop();
+        // Each figure: a warm-up, then the measured time, then what leads to the next figure.
+        std::vector<std::pair<int, std::function<void()>>> steps;
+        const auto measure = [&] (double& figure, std::function<void()> thenDo)
+        {
+            steps.emplace_back (warmUpMs, [&meter] { meter.start(); });
+            steps.emplace_back (measuredMs,
+                                [&figure, &meter, thenDo]
+                                {
+                                    figure = meter.stop();
+                                    thenDo();
+                                });
+        };
 
-                 editor = std::make_unique<KVQuorbelAudioProcessorEditor> (processor);
-                 editor->setSize (1760, 1376);
-                 editor->setTopLeftPosition (0, 0);
-                 editor->addToDesktop (0);
-                 editor->setVisible (true);
-             }},
-            // The mouse elsewhere on the screen, as while the musician works in the host.
-            {warmUpMs, [&] { meter.start(); }},
-            {measuredMs,
-             [&]
-             {
-                 editorMs = meter.stop();
-                 XScreen::movePointerTo (700, 900);
-             }},
-            // The mouse resting over the panel: the tooltip window watches it then.
-            {warmUpMs, [&] { meter.start(); }},
-            {measuredMs, [&] { hoveredMs = meter.stop(); }},
-        });
+        steps.emplace_back (0,
+                            [&]
+                            {
+                                host.setShown (true);
+                                emptyWindow.addToDesktop (0, hostHandle);
+                                emptyWindow.setVisible (true);
+                                XScreen::movePointerTo (1900, 1420);
+                            });
+        measure (emptyShownMs, [&] { host.setShown (false); });
+        measure (emptyHiddenMs,
+                 [&]
+                 {
+                     emptyWindow.removeFromDesktop();
+                     host.setShown (true);
 
-        std::printf ("ORNEX editor at %d x %d, sequencer playing at 120 BPM on a real-time audio thread,\n"
-                     "%.0f s of message loop per figure; CPU time per second of wall time, audio thread excluded:\n",
-                     editor->getWidth(), editor->getHeight(), measuredMs / 1000.0);
-        std::printf ("  editor open, mouse elsewhere:     %6.2f ms per second (%.2f %% of one core; target %.0f ms)\n",
-                     editorMs, editorMs / 10.0, targetMsPerSecond);
-        std::printf ("  editor open, mouse over it:       %6.2f ms per second\n", hoveredMs);
-        std::printf ("  an empty window of the same size: %6.2f ms per second (the framework's own share)\n",
-                     emptyWindowMs);
-        std::printf ("  the editor's refresh and painting: %5.2f ms per second\n", editorMs - emptyWindowMs);
+                     editor = std::make_unique<KVQuorbelAudioProcessorEditor> (processor);
+                     editor->setSize (1760, 1376);
+                     editor->setTopLeftPosition (0, 0);
+                     editor->addToDesktop (0, hostHandle);
+                     editor->setVisible (true);
+                     editorWidth = editor->getWidth();
+                     editorHeight = editor->getHeight();
+                 });
+        // The mouse elsewhere on the screen, as while the musician works in the host; then
+        // resting over the panel, where the tooltip window watches it.
+        measure (editorMs, [&] { XScreen::movePointerTo (700, 900); });
+        measure (hoveredMs,
+                 [&]
+                 {
+                     XScreen::movePointerTo (1900, 1420);
+                     host.setShown (false);
+                 });
+        // The host closes its plug-in window by hiding it: the view stays attached.
+        measure (hiddenMs, [&] { editor.reset(); });
+        measure (closedMs, [] {});
+        runSteps (std::move (steps));
 
-        editor.reset();
+        const auto percent = [] (double msPerSecond) { return msPerSecond / 10.0; };
+        std::printf ("ORNEX editor at %d x %d in a host window, sequencer playing at 120 BPM on a real-time audio\n"
+                     "thread, %.0f s of message loop per figure; CPU time per second of wall time, audio thread "
+                     "excluded:\n",
+                     editorWidth, editorHeight, measuredMs / 1000.0);
+        std::printf (
+            "  editor shown, mouse elsewhere:      %6.2f ms per second (%.2f %% of one core; target %.0f ms)\n",
+            editorMs, percent (editorMs), targetMsPerSecond);
+        std::printf ("  editor shown, mouse over it:        %6.2f ms per second\n", hoveredMs);
+        std::printf (
+            "  host window hidden, view attached:  %6.2f ms per second (%.2f %% of one core; %.0f %% of shown;\n"
+            "                                      target at most 50 %% of shown and %.0f ms)\n",
+            hiddenMs, percent (hiddenMs), editorMs > 0.0 ? 100.0 * hiddenMs / editorMs : 0.0, targetMsPerSecond);
+        std::printf ("  view closed:                        %6.2f ms per second\n", closedMs);
+        std::printf (
+            "  an empty window in the host window: %6.2f ms per second shown, %.2f hidden (the framework's own "
+            "share)\n",
+            emptyShownMs, emptyHiddenMs);
+        std::printf ("  the editor's refresh and painting:  %6.2f ms per second shown, %.2f hidden\n",
+                     editorMs - emptyShownMs, hiddenMs - emptyHiddenMs);
     }
     home.deleteRecursively();
     return 0;

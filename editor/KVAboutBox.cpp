@@ -1,5 +1,4 @@
 #include "editor/KVAboutBox.h"
-#include "editor/KVDialogTheme.h"
 
 namespace KVAboutBox
 {
@@ -14,7 +13,7 @@ juce::String message()
 }
 } // namespace KVAboutBox
 
-void showAboutBox (juce::Component* openedOver)
+std::unique_ptr<KVDialogWindow> createAboutBox (juce::Component* openedOver)
 {
-    showMessageAsync (KVAboutBox::title, KVAboutBox::message(), juce::MessageBoxIconType::NoIcon, openedOver);
+    return createMessageBox (KVAboutBox::title, KVAboutBox::message(), juce::MessageBoxIconType::NoIcon, openedOver);
 }

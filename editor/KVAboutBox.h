@@ -1,10 +1,13 @@
 #pragma once
 
+#include "editor/KVDialogTheme.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The ABOUT box: a themed, modal alert window with the product's name, version
-// and maker, and one OK button, opened over the editor. It is not tied to the editor's
-// lifetime: once open it lives until dismissed, and it deletes itself then.
+#include <memory>
+
+// The ABOUT box: a themed alert window with the product's name, version and maker, and one
+// OK button, opened over the editor like every other dialog of the editor.
 namespace KVAboutBox
 {
 inline constexpr const char* title = "ABOUT ORNEX";
@@ -13,6 +16,6 @@ inline constexpr const char* title = "ABOUT ORNEX";
 juce::String message();
 } // namespace KVAboutBox
 
-// Opens the about box centred over `openedOver` (the screen's centre when null) and
-// returns at once; OK, Return or Escape closes and deletes it.
-void showAboutBox (juce::Component* openedOver);
+// The about box centred over `openedOver` (the screen's centre when null), ready to be shown;
+// OK, Return or Escape closes it.
+std::unique_ptr<KVDialogWindow> createAboutBox (juce::Component* openedOver);

@@ -114,20 +114,13 @@ void applyDialogTheme (juce::AlertWindow& window)
     }
 }
 
-void showMessageAsync (const juce::String& title, const juce::String& message, juce::MessageBoxIconType iconType,
-                       juce::Component* openedOver)
+std::unique_ptr<KVDialogWindow> createMessageBox (const juce::String& title, const juce::String& message,
+                                                  juce::MessageBoxIconType iconType, juce::Component* openedOver)
 {
-    auto* box = new KVDialogWindow (title, message, iconType, openedOver);
+    auto box = std::make_unique<KVDialogWindow> (title, message, iconType, openedOver);
     // The button and keys JUCE's own message box gives its single button.
     box->addButton (TRANS ("OK"), 0, juce::KeyPress (juce::KeyPress::escapeKey),
                     juce::KeyPress (juce::KeyPress::returnKey));
     applyDialogTheme (*box);
-
-    // Modal with deletion on dismissal: the box owns itself from here on.
-    box->enterModalState (true, nullptr, true);
-}
-
-void showWarningMessageAsync (const juce::String& title, const juce::String& message, juce::Component* openedOver)
-{
-    showMessageAsync (title, message, juce::MessageBoxIconType::WarningIcon, openedOver);
+    return box;
 }

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 // JUCE's dark alert box with its icon drawn whole, in the column the window keeps free for
 // it left of the text. JUCE's own icon is larger than that column and hangs off the top left
 // corner, so a small dialog shows it cut in half and running under the text.
@@ -17,8 +19,7 @@ public:
 // An alert window in the dialog look, opened centred over the component it belongs to (JUCE
 // keeps it inside that component's screen), or at the screen's centre without one. JUCE reads
 // that component only to place the window before it shows, and the look is shared by every
-// open dialog and lives as long as the last of them, so a dialog may outlive the editor that
-// opened it.
+// open dialog and lives as long as the last of them.
 class KVDialogWindow : public juce::AlertWindow
 {
 public:
@@ -35,9 +36,6 @@ private:
 void applyDialogTheme (juce::AlertWindow& window);
 
 // A themed message with the framework's single default button (OK, on Return or Escape),
-// centred over `openedOver`. Returns at once; the box deletes itself when dismissed.
-void showMessageAsync (const juce::String& title, const juce::String& message, juce::MessageBoxIconType iconType,
-                       juce::Component* openedOver);
-
-// The same with the warning icon.
-void showWarningMessageAsync (const juce::String& title, const juce::String& message, juce::Component* openedOver);
+// centred over `openedOver`, ready to be shown.
+std::unique_ptr<KVDialogWindow> createMessageBox (const juce::String& title, const juce::String& message,
+                                                  juce::MessageBoxIconType iconType, juce::Component* openedOver);

@@ -2,8 +2,8 @@
 // and ">", SAVE, SAVE AS and DELETE, and the factory preset box, which is built and bound
 // but never shown. The user preset store does the work (list, load, save, delete,
 // messages); the row forwards each action to it and mirrors its list, selection and
-// enabled states. The two dialogs are asynchronous: their callbacks reach the editor only
-// through a safe pointer, so a dialog that outlives the editor does nothing.
+// enabled states. The two dialogs are asynchronous and belong to the editor's dialogs: a
+// dialog closed with the editor, or because the host hid its window, does nothing.
 
 #include "editor/KVDialogTheme.h"
 #include "editor/KVEditorPlacements.h"
@@ -117,7 +117,7 @@ void KVQuorbelAudioProcessorEditor::showPresetResult (const KVPresetResult& resu
         syncPresetRow(); // a failed load puts the box back on the preset still loaded
 
     if (!result.message.isEmpty())
-        showWarningMessageAsync (result.message.title, result.message.text, this);
+        dialogs.showMessage (result.message.title, result.message.text, juce::MessageBoxIconType::WarningIcon);
 }
 
 void KVQuorbelAudioProcessorEditor::showLoadResult (const KVPresetResult& result)
@@ -178,37 +178,27 @@ void KVQuorbelAudioProcessorEditor::showSavePresetAsDialog()
         return;
     }
 
-    saveAsWindow = std::make_unique<KVDialogWindow> (KVPresetTexts::saveAsTitle, KVPresetTexts::saveAsPrompt,
-                                                     juce::MessageBoxIconType::NoIcon, this);
-    saveAsWindow->addTextEditor (KVPresetTexts::saveAsNameEditor, presetStore.getSaveAsInitialText(),
-                                 KVPresetTexts::saveAsNameLabel);
-    addDialogButtons (*saveAsWindow, "Save");
-    applyDialogTheme (*saveAsWindow);
+    auto dialog = std::make_unique<KVDialogWindow> (KVPresetTexts::saveAsTitle, KVPresetTexts::saveAsPrompt,
+                                                    juce::MessageBoxIconType::NoIcon, this);
+    dialog->addTextEditor (KVPresetTexts::saveAsNameEditor, presetStore.getSaveAsInitialText(),
+                           KVPresetTexts::saveAsNameLabel);
+    addDialogButtons (*dialog, "Save");
+    applyDialogTheme (*dialog);
 
     // The window passes its focus to the first of its children in focus order, which would be
     // a button (JUCE numbers them first), where typing goes nowhere. Numbered like them, the
     // field above them comes first, so it takes the focus, its text selected for typing over,
     // as the dialog opens and again whenever the window manager hands the dialog the focus.
-    if (auto* nameField = saveAsWindow->getTextEditor (KVPresetTexts::saveAsNameEditor))
+    if (auto* nameField = dialog->getTextEditor (KVPresetTexts::saveAsNameEditor))
         nameField->setExplicitFocusOrder (1);
 
-    saveAsWindow->enterModalState (true,
-                                   juce::ModalCallbackFunction::create (
-                                       [editor = SafePointer<KVQuorbelAudioProcessorEditor> (this),
-                                        dialog = SafePointer<juce::AlertWindow> (saveAsWindow.get())] (int result)
-                                       {
-                                           // A dialog deleted with the editor has nothing left to do.
-                                           if (editor == nullptr || dialog == nullptr)
-                                               return;
-
-                                           const auto typedName =
-                                               dialog->getTextEditorContents (KVPresetTexts::saveAsNameEditor);
-                                           // Closed before any message about the name appears.
-                                           editor->saveAsWindow.reset();
-                                           if (result == dialogAccepted)
-                                               editor->showPresetResult (editor->presetStore.saveAs (typedName));
-                                       }),
-                                   false);
+    saveAsWindow = &dialogs.open (
+        std::move (dialog),
+        [this] (int result, juce::AlertWindow& closed)
+        {
+            if (result == dialogAccepted)
+                showPresetResult (presetStore.saveAs (closed.getTextEditorContents (KVPresetTexts::saveAsNameEditor)));
+        });
 }
 
 void KVQuorbelAudioProcessorEditor::confirmDeleteSelectedPreset()
@@ -217,25 +207,19 @@ void KVQuorbelAudioProcessorEditor::confirmDeleteSelectedPreset()
     if (!preset.has_value())
         return;
 
-    // A confirmation held before is deleted here, so its callback finds its dialog gone.
-    deleteConfirmWindow =
+    // A confirmation held before goes without deleting anything.
+    dialogs.close (deleteConfirmWindow.getComponent());
+
+    auto dialog =
         std::make_unique<KVDialogWindow> (KVPresetTexts::deleteTitle, KVPresetTexts::deletePrompt (preset->getName()),
                                           juce::MessageBoxIconType::WarningIcon, this);
-    addDialogButtons (*deleteConfirmWindow, "Delete");
-    applyDialogTheme (*deleteConfirmWindow);
+    addDialogButtons (*dialog, "Delete");
+    applyDialogTheme (*dialog);
 
-    deleteConfirmWindow->enterModalState (
-        true,
-        juce::ModalCallbackFunction::create (
-            [editor = SafePointer<KVQuorbelAudioProcessorEditor> (this),
-             dialog = SafePointer<juce::AlertWindow> (deleteConfirmWindow.get()), toDelete = *preset] (int result)
-            {
-                if (editor == nullptr || dialog == nullptr)
-                    return;
-
-                editor->deleteConfirmWindow.reset();
-                if (result == dialogAccepted)
-                    editor->showPresetResult (editor->presetStore.remove (toDelete));
-            }),
-        false);
+    deleteConfirmWindow = &dialogs.open (std::move (dialog),
+                                         [this, toDelete = *preset] (int result, juce::AlertWindow&)
+                                         {
+                                             if (result == dialogAccepted)
+                                                 showPresetResult (presetStore.remove (toDelete));
+                                         });
 }

@@ -2,13 +2,16 @@
 // without notification (so nothing is echoed to the host), and, on the 50 ms timer,
 // what only the engine knows: valve glow, hard-sync switch, sample-and-hold LEDs and
 // scope, step LEDs and counters, the transport display and the rhythm pulse LEDs.
-// A write that changes nothing repaints nothing, so an idle tick repaints only what moved.
+// A write that changes nothing repaints nothing, so an idle tick repaints only what moved,
+// and while the host hides its window with the view attached, a tick does nothing at all.
 
 #include "editor/KVEditorControlSetup.h"
 #include "editor/KVQuorbelAudioProcessorEditor.h"
+#include "platform/KVHostWindow.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace KVEditorControlSetup;
 
@@ -97,8 +100,33 @@ void KVQuorbelAudioProcessorEditor::refreshControlsFromProcessor()
     }
 }
 
+void KVQuorbelAudioProcessorEditor::paintOverChildren (juce::Graphics&)
+{
+    // The window system has the window painted when it shows again (its pixels were not
+    // kept while it was hidden), so the refresh need not wait for its next look.
+    if (isHiddenByHost)
+        startTimer (1);
+}
+
 void KVQuorbelAudioProcessorEditor::timerCallback()
 {
+    // A host that hides its window keeps the view attached, and the framework still calls it
+    // showing: only the window system knows that no pixel of it can be seen. Then nothing is
+    // refreshed or painted, and a dialog would float alone over the host, so it closes.
+    if (KVHostWindow::visibilityOf (*this) == KVHostWindow::Visibility::unviewable)
+    {
+        isHiddenByHost = true;
+        if (getTimerInterval() != hiddenPollIntervalMs)
+            startTimer (hiddenPollIntervalMs);
+        dialogs.closeAll();
+        tooltipWindow.reset();
+        return;
+    }
+
+    // Back on screen: the first tick shows the present, not what was last seen before.
+    const auto resuming = std::exchange (isHiddenByHost, false);
+    if (resuming)
+        startTimer (refreshIntervalMs);
     const auto& snapshot = audioProcessor.getSnapshot();
 
     refreshControlsFromProcessor();
@@ -108,7 +136,7 @@ void KVQuorbelAudioProcessorEditor::timerCallback()
     // The glow approaches the output meter by 0.36 of the distance per tick. A change too
     // small to see is not repainted, but it is carried, so a slow drift still shows.
     const auto meter = juce::jlimit (0.0f, 1.0f, finiteOrZero (snapshot.tubeGlowLevel.load()));
-    tubeGlow.glowLevel = 0.64f * tubeGlow.glowLevel + 0.36f * meter;
+    tubeGlow.glowLevel = resuming ? meter : 0.64f * tubeGlow.glowLevel + 0.36f * meter;
     if (std::abs (tubeGlow.glowLevel - paintedGlowLevel) >= glowRepaintThreshold)
     {
         paintedGlowLevel = tubeGlow.glowLevel;
@@ -121,6 +149,10 @@ void KVQuorbelAudioProcessorEditor::timerCallback()
     const auto s2 = juce::jlimit (-1.0f, 1.0f, finiteOrZero (snapshot.getSh2DisplayValue()));
     sh1Led.setLevel (sampleHoldLedLevel (s1));
     sh2Led.setLevel (sampleHoldLedLevel (s2));
+
+    // The traces start again rather than join the values seen before the window was hidden.
+    for (int i = 0; resuming && i < KVSampleHoldScope::historySize; ++i)
+        sampleHoldScope.pushValues (s1, s2);
 
     // A scope whose traces are flat at the new values would draw the same picture again.
     if (!historyHolds (sampleHoldScope.getHistoryA(), s1) || !historyHolds (sampleHoldScope.getHistoryB(), s2))
@@ -164,6 +196,12 @@ void KVQuorbelAudioProcessorEditor::timerCallback()
     {
         const auto i = (size_t)j;
         const auto count = snapshot.getRhythmPulseCount (j);
+        // Pulses counted while hidden are past, as those before the window first opened.
+        if (resuming)
+        {
+            lastPulseCounts[i] = count;
+            pulseHoldTicks[i] = 0;
+        }
         if (count != lastPulseCounts[i])
         {
             lastPulseCounts[i] = count;

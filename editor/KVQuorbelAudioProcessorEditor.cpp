@@ -2,7 +2,6 @@
 #include "controls/KVTypeface.h"
 #include "editor/KVAboutBox.h"
 #include "editor/KVEditorControlSetup.h"
-#include "editor/KVDialogTheme.h"
 #include "editor/KVUiSettings.h"
 #include "platform/KVXConnection.h"
 
@@ -171,7 +170,7 @@ KVQuorbelAudioProcessorEditor::KVQuorbelAudioProcessorEditor (KVQuorbelAudioProc
     makerLogo.setTooltip (juce::URL (ORNEX_MAKER_URL).getDomain());
 
     aboutButton.setTooltip ("About ORNEX");
-    aboutButton.onClick = [this] { showAboutBox (this); };
+    aboutButton.onClick = [this] { dialogs.open (createAboutBox (this)); };
 
     content.addAndMakeVisible (makerLogo);
     content.addAndMakeVisible (productLogo);
@@ -193,6 +192,8 @@ KVQuorbelAudioProcessorEditor::~KVQuorbelAudioProcessorEditor()
 {
     KVUiSettings::saveEditorWidth (getWidth());
     stopTimer();
+    // Before the controls go: a dialog never outlives the window it belongs to.
+    dialogs.closeAll();
 
     if (&userPresetBox.getLookAndFeel() == &downwardComboLookAndFeel)
         userPresetBox.setLookAndFeel (nullptr);

@@ -8,6 +8,7 @@
 #include "controls/KVSingleClickComboBox.h"
 #include "controls/KVStatusLed.h"
 #include "controls/KVTubeGlowComponent.h"
+#include "editor/KVEditorDialogs.h"
 #include "editor/KVParameterBinding.h"
 #include "presets/KVUserPresetStore.h"
 #include "processor/KVQuorbelAudioProcessor.h"
@@ -39,6 +40,9 @@ public:
     static constexpr int minimumWidth = 880, minimumHeight = 688;
     static constexpr int maximumWidth = 3520, maximumHeight = 2752;
     static constexpr int refreshIntervalMs = 50;
+    // While the host hides the window that holds the editor, how often the editor looks
+    // whether it shows again; a paint of the shown window brings the refresh back at once.
+    static constexpr int hiddenPollIntervalMs = 250;
 
     explicit KVQuorbelAudioProcessorEditor (KVQuorbelAudioProcessor& processor);
     ~KVQuorbelAudioProcessorEditor() override;
@@ -61,8 +65,11 @@ public:
     // How many layout passes resized has run, so a test can see a size correction lay out once.
     int getLayoutPassCount() const noexcept { return layoutPassCount; }
 
-    // One refresh tick, as the timer runs it every 50 ms.
+    // One refresh tick, as the timer runs it every 50 ms. While the host hides the window that
+    // holds the editor, a tick only looks whether it shows again.
     void timerCallback() override;
+    // Draws nothing: a paint after the host hid the window means it shows again.
+    void paintOverChildren (juce::Graphics& g) override;
 
     // Shows the preset store's selection in the user preset box and enables the row's
     // buttons to match. Code that changes the processor's current preset name outside the
@@ -175,7 +182,10 @@ private:
     KVSingleClickComboBox userPresetBox;
     juce::TextButton previousPresetButton{"<"}, nextPresetButton{">"}, savePresetButton{"SAVE"},
         saveAsPresetButton{"SAVE AS"}, deletePresetButton{"DELETE"};
-    std::unique_ptr<juce::AlertWindow> saveAsWindow, deleteConfirmWindow;
+    // The open Save As dialog and delete confirmation, held by the editor's dialogs.
+    SafePointer<juce::AlertWindow> saveAsWindow, deleteConfirmWindow;
+    // Every dialog the editor opens (these two, the messages and the about box).
+    KVEditorDialogs dialogs{*this};
     bool isRefreshingPresetList = false;
     // The store's selection as the box last showed it. The timer re-selects only when the
     // store's selection moves, so a pick whose change message is still on its way is kept.
@@ -309,6 +319,8 @@ private:
 
     // The valve's glow as last painted; smaller changes than a visible step are not repainted.
     float paintedGlowLevel = 0.0f;
+    // Whether the last tick found the host's window hidden, so the next shown tick catches up.
+    bool isHiddenByHost = false;
 
     // The panel as last painted, at the window's size in physical pixels.
     juce::Image panelPicture;

@@ -267,6 +267,11 @@ private:
 const char* const privateDisplayVariable = "ORNEX_PRIVATE_DISPLAY";
 } // namespace
 
+bool windowManagerIsRunning()
+{
+    return windowManagerRuns();
+}
+
 WindowManager::WindowManager()
 {
     if (!hasDisplay())
@@ -330,6 +335,133 @@ void WindowManager::stopOpenbox()
 WindowManager::~WindowManager()
 {
     stopOpenbox();
+}
+
+HostWindow::HostWindow (int x, int y, int width, int height)
+{
+    auto* opened = new Connection();
+    connection = opened;
+    if (opened->display == nullptr)
+        return;
+
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = BlackPixel (opened->display, DefaultScreen (opened->display));
+    window = XCreateWindow (opened->display, DefaultRootWindow (opened->display), x, y, (unsigned)width,
+                            (unsigned)height, 0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixel, &attributes);
+    XStoreName (opened->display, window, "host window");
+    XSync (opened->display, False);
+}
+
+HostWindow::~HostWindow()
+{
+    auto* opened = static_cast<Connection*> (connection);
+    if (opened->display != nullptr && window != 0)
+        XDestroyWindow (opened->display, window);
+    delete opened;
+}
+
+bool HostWindow::setShown (bool shown)
+{
+    auto* const display = static_cast<Connection*> (connection)->display;
+    if (display == nullptr || window == 0)
+        return false;
+
+    if (shown)
+        XMapWindow (display, window);
+    else
+        XUnmapWindow (display, window);
+
+    // A window manager maps a window in its own time, and withdraws one only when told.
+    if (!shown)
+    {
+        XEvent withdraw{};
+        withdraw.xunmap.type = UnmapNotify;
+        withdraw.xunmap.event = DefaultRootWindow (display);
+        withdraw.xunmap.window = window;
+        XSendEvent (display, DefaultRootWindow (display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                    &withdraw);
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (2);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        XSync (display, False);
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes (display, window, &attributes) != 0 && (attributes.map_state == IsViewable) == shown)
+            return true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+    return false;
+}
+
+namespace
+{
+WindowFacts factsOf (Display* display, Window window)
+{
+    WindowFacts facts;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes (display, window, &attributes) == 0)
+        return facts;
+    facts.id = window;
+    facts.viewable = attributes.map_state == IsViewable;
+    Window owner = None;
+    if (XGetTransientForHint (display, window, &owner) != 0)
+        facts.transientFor = owner;
+    return facts;
+}
+
+void collectTitled (Display* display, Window window, const std::string& title, std::vector<WindowFacts>& found)
+{
+    XTextProperty name{};
+    if (XGetWMName (display, window, &name) != 0 && name.value != nullptr)
+    {
+        const std::string text (reinterpret_cast<const char*> (name.value), name.nitems);
+        XFree (name.value);
+        if (text == title)
+            if (const auto facts = factsOf (display, window); facts.id != 0)
+                found.push_back (facts);
+    }
+
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+        return;
+    for (unsigned int i = 0; i < count; ++i)
+        collectTitled (display, children[i], title, found);
+    if (children != nullptr)
+        XFree (children);
+}
+} // namespace
+
+std::vector<WindowFacts> findWindowsTitled (const std::string& title)
+{
+    std::vector<WindowFacts> found;
+    Connection connection;
+    if (connection.display == nullptr)
+        return found;
+
+    // Nothing changes the tree under the walk.
+    XGrabServer (connection.display);
+    collectTitled (connection.display, DefaultRootWindow (connection.display), title, found);
+    XUngrabServer (connection.display);
+    return found;
+}
+
+WindowFacts factsOf (unsigned long window)
+{
+    Connection connection;
+    return connection.display != nullptr ? factsOf (connection.display, window) : WindowFacts{};
+}
+
+bool pressKey (const char* keyName)
+{
+    Connection connection;
+    if (!connection.hasXTest())
+        return false;
+    const auto keyCode = XKeysymToKeycode (connection.display, XStringToKeysym (keyName));
+    return keyCode != 0 && XTestFakeKeyEvent (connection.display, keyCode, True, CurrentTime) != 0 &&
+           XTestFakeKeyEvent (connection.display, keyCode, False, CurrentTime) != 0;
 }
 
 FocusChurn::FocusChurn (unsigned long focusedWindow)

@@ -90,6 +90,48 @@ private:
     std::string whyNot;
 };
 
+// A top-level window of a connection of its own, as a host's window into which a plug-in's view
+// is attached (its id is the parent to attach to). Shown or hidden as a host shows or hides
+// its window: mapped or unmapped, and waited for until the server (and a window manager, if
+// one runs) has done it.
+class HostWindow
+{
+public:
+    HostWindow (int x, int y, int width, int height);
+    ~HostWindow();
+
+    // 0 without a display.
+    unsigned long id() const { return window; }
+
+    // False when the window did not reach that state within two seconds.
+    bool setShown (bool shown);
+
+private:
+    void* connection = nullptr;
+    unsigned long window = 0;
+};
+
+// What the server tells of a window.
+struct WindowFacts
+{
+    unsigned long id = 0;
+    bool viewable = false;          // mapped, with every ancestor mapped
+    unsigned long transientFor = 0; // its WM_TRANSIENT_FOR, 0 without one
+};
+
+// Every window anywhere on the screen whose title (WM_NAME) is this, in stacking order.
+std::vector<WindowFacts> findWindowsTitled (const std::string& title);
+
+// What the server tells of one window (id 0 when there is no such window).
+WindowFacts factsOf (unsigned long window);
+
+// Whether a window manager runs on the display now.
+bool windowManagerIsRunning();
+
+// Presses and releases a key (an X key name: "Return", "Escape", "a") where the keyboard focus
+// is; false without a display or XTest.
+bool pressKey (const char* keyName);
+
 // Another client that moves the input focus, over and over, between a given window and
 // short-lived windows of its own that it destroys at once, as a window manager does with
 // its frames while windows open and close. Every focus change of the given window reaches

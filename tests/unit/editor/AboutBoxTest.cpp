@@ -1,6 +1,7 @@
 #include "support/ControlTestSupport.h"
 #include "editor/KVAboutBox.h"
 #include "editor/KVDialogTheme.h"
+#include "editor/KVEditorDialogs.h"
 
 using namespace controls_test;
 
@@ -87,7 +88,9 @@ TEST (AboutBox, OpensModalThemedAndClosesOnReturn)
     if (!hasDisplay())
         GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
 
-    showAboutBox (nullptr);
+    juce::Component editor;
+    KVEditorDialogs dialogs (editor);
+    dialogs.open (createAboutBox (nullptr));
 
     juce::Component::SafePointer<juce::AlertWindow> box (
         dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()));
@@ -110,4 +113,5 @@ TEST (AboutBox, OpensModalThemedAndClosesOnReturn)
 
     EXPECT_EQ (box.getComponent(), nullptr);
     EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+    EXPECT_TRUE (dialogs.isEmpty());
 }

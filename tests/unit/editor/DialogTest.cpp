@@ -1,6 +1,8 @@
 // The editor's dialogs as a user meets them in a real window on the (virtual) screen: each
 // one opens centred over the editor wherever the editor is, in the dark dialog theme, with
-// its icon whole inside it, and SAVE AS takes a typed name at once. The dialogs are also
+// its icon whole inside it, and SAVE AS takes a typed name at once. Each belongs to the window
+// that holds the editor: transient for it, and closed, doing nothing, when the host hides that
+// window or the editor goes. The dialogs are also
 // rendered to PNG files under build/editor-pictures/ for a person to look at. Needs a
 // display (xvfb-run).
 
@@ -10,6 +12,7 @@
 #include "editor/KVDialogTheme.h"
 #include "presets/KVUserPresetStore.h"
 #include "support/PresetBlob.h"
+#include "support/XScreen.h"
 
 #include <functional>
 #include <memory>
@@ -140,6 +143,42 @@ struct DialogCase
     bool hasIcon;         // without one, text and fields use the icon's column
     std::function<void (Dialogs&)> open;
 };
+
+const std::vector<DialogCase>& everyDialog()
+{
+    static const std::vector<DialogCase> dialogs{
+        {"save-as", KVPresetTexts::saveAsTitle, "Cancel", false,
+         [] (Dialogs& test) { test.click ("saveAsPresetButton"); }},
+        {"delete-confirmation", KVPresetTexts::deleteTitle, "Cancel", true,
+         [] (Dialogs& test) { test.click ("deletePresetButton"); }},
+        {"message", "ORNEX", "OK", true,
+         [] (Dialogs& test)
+         {
+             // A name that sanitises to nothing: SAVE AS closes and a message says so.
+             test.click ("saveAsPresetButton");
+             auto* saveAs = modalDialog();
+             ASSERT_NE (saveAs, nullptr);
+             saveAs->getTextEditor (KVPresetTexts::saveAsNameEditor)->setText (" . ");
+             buttonOf (*saveAs, "Save")->triggerClick();
+             settle();
+         }},
+        {"about", KVAboutBox::title, "OK", false, [] (Dialogs& test) { test.click ("aboutButton"); }},
+    };
+    return dialogs;
+}
+
+// Opens the case's dialog: the modal one then, if it has the case's title (else a failure and null).
+juce::AlertWindow* openDialog (Dialogs& test, const DialogCase& dialogCase)
+{
+    dialogCase.open (test);
+    auto* dialog = modalDialog();
+    if (dialog == nullptr || dialog->getName() != dialogCase.title)
+    {
+        ADD_FAILURE() << dialogCase.name << " opened no dialog titled " << dialogCase.title;
+        return nullptr;
+    }
+    return dialog;
+}
 } // namespace
 
 TEST_F (Dialogs, SaveAsTakesATypedNameAtOnceAndReturnSavesIt)
@@ -168,24 +207,6 @@ TEST_F (Dialogs, SaveAsTakesATypedNameAtOnceAndReturnSavesIt)
 
 TEST_F (Dialogs, EveryDialogOpensCentredOverTheEditorThemedWithItsIconWhole)
 {
-    const DialogCase dialogs[] = {
-        {"save-as", KVPresetTexts::saveAsTitle, "Cancel", false,
-         [] (Dialogs& test) { test.click ("saveAsPresetButton"); }},
-        {"delete-confirmation", KVPresetTexts::deleteTitle, "Cancel", true,
-         [] (Dialogs& test) { test.click ("deletePresetButton"); }},
-        {"message", "ORNEX", "OK", true,
-         [] (Dialogs& test)
-         {
-             // A name that sanitises to nothing: SAVE AS closes and a message says so.
-             test.click ("saveAsPresetButton");
-             auto* saveAs = modalDialog();
-             ASSERT_NE (saveAs, nullptr);
-             saveAs->getTextEditor (KVPresetTexts::saveAsNameEditor)->setText (" . ");
-             buttonOf (*saveAs, "Save")->triggerClick();
-             settle();
-         }},
-        {"about", KVAboutBox::title, "OK", false, [] (Dialogs& test) { test.click ("aboutButton"); }},
-    };
 
     const auto pictures = juce::File (ORNEX_EDITOR_PICTURES_DIR);
     ASSERT_TRUE (pictures.createDirectory());
@@ -199,13 +220,11 @@ TEST_F (Dialogs, EveryDialogOpensCentredOverTheEditorThemedWithItsIconWhole)
         const auto editorOnScreen = editor->getScreenBounds();
         const auto screen = juce::Desktop::getInstance().getDisplays().getDisplayForRect (editorOnScreen)->userArea;
 
-        for (const auto& dialogCase : dialogs)
+        for (const auto& dialogCase : everyDialog())
         {
             SCOPED_TRACE (dialogCase.name);
-            dialogCase.open (*this);
-            juce::Component::SafePointer<juce::AlertWindow> dialog (modalDialog());
+            juce::Component::SafePointer<juce::AlertWindow> dialog (openDialog (*this, dialogCase));
             ASSERT_NE (dialog.getComponent(), nullptr);
-            ASSERT_EQ (dialog->getName(), dialogCase.title);
             EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 1);
 
             const auto bounds = dialog->getScreenBounds();
@@ -245,5 +264,94 @@ TEST_F (Dialogs, EveryDialogOpensCentredOverTheEditorThemedWithItsIconWhole)
             settle();
             EXPECT_EQ (dialog.getComponent(), nullptr) << dialogCase.cancelBy << " closes it";
         }
+    }
+}
+
+namespace
+{
+juce::StringArray presetsIn (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.kvornexpreset"))
+        names.add (file.getFileNameWithoutExtension());
+    return names;
+}
+
+unsigned long windowOf (juce::Component& topLevel)
+{
+    auto* peer = topLevel.getPeer();
+    return peer != nullptr ? (unsigned long)(juce::pointer_sized_uint)peer->getNativeHandle() : 0;
+}
+
+// What the X server holds of this dialog's window, read through a connection of the test's own.
+XScreen::WindowFacts serverFactsOf (juce::AlertWindow& dialog)
+{
+    for (const auto& facts : XScreen::findWindowsTitled (dialog.getName().toStdString()))
+        if (facts.id == windowOf (dialog))
+            return facts;
+    return {};
+}
+} // namespace
+
+TEST_F (Dialogs, EachBelongsToTheHostWindowAndClosesUndoneWhenTheHostHidesIt)
+{
+    // The editor's window inside a host's window of another connection, as a host attaches the view.
+    XScreen::HostWindow host (200, 150, editor->getWidth(), editor->getHeight());
+    ASSERT_NE (host.id(), 0u);
+    editor->addToDesktop (0, (void*)(juce::pointer_sized_uint)host.id());
+    editor->setVisible (true);
+    ASSERT_TRUE (host.setShown (true));
+    settle();
+
+    for (const auto& dialogCase : everyDialog())
+    {
+        SCOPED_TRACE (dialogCase.name);
+        juce::Component::SafePointer<juce::AlertWindow> dialog (openDialog (*this, dialogCase));
+        ASSERT_NE (dialog.getComponent(), nullptr);
+
+        // Left to itself, SAVE AS would save this name and the confirmation would delete Kick.
+        if (auto* nameField = dialog->getTextEditor (KVPresetTexts::saveAsNameEditor))
+            nameField->setText ("Typed before the window hid");
+
+        const auto facts = serverFactsOf (*dialog);
+        ASSERT_NE (facts.id, 0u) << "the dialog's window is not on the server";
+        EXPECT_TRUE (facts.viewable);
+        EXPECT_EQ (facts.transientFor, host.id()) << "transient for the host's window, not for " << facts.transientFor;
+
+        ASSERT_TRUE (host.setShown (false));
+        editor->timerCallback();
+        settle();
+
+        EXPECT_EQ (dialog.getComponent(), nullptr) << "the dialog stays open behind the hidden window";
+        EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0) << "and nothing follows it";
+        for (const auto& left : XScreen::findWindowsTitled (dialogCase.title))
+            EXPECT_FALSE (left.viewable) << "a window of the dialog's title shows: " << left.id;
+        EXPECT_EQ (presetsIn (home.presetFolder()).joinIntoString ("|"), "Kick") << "nothing saved or deleted";
+
+        ASSERT_TRUE (host.setShown (true));
+        editor->timerCallback();
+    }
+    editor->removeFromDesktop();
+}
+
+TEST_F (Dialogs, ClosingTheEditorTakesEveryDialogWithItAndDoesNothingElse)
+{
+    for (const auto& dialogCase : everyDialog())
+    {
+        SCOPED_TRACE (dialogCase.name);
+        showEditorAt ({300, 200});
+        juce::Component::SafePointer<juce::AlertWindow> dialog (openDialog (*this, dialogCase));
+        ASSERT_NE (dialog.getComponent(), nullptr);
+        if (auto* nameField = dialog->getTextEditor (KVPresetTexts::saveAsNameEditor))
+            nameField->setText ("Typed before the view closed");
+
+        editor.reset();
+        settle();
+
+        EXPECT_EQ (dialog.getComponent(), nullptr) << "the dialog outlives the editor";
+        EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+        EXPECT_EQ (presetsIn (home.presetFolder()).joinIntoString ("|"), "Kick");
+
+        editor = std::make_unique<KVQuorbelAudioProcessorEditor> (playing.processor);
     }
 }

@@ -1,9 +1,13 @@
 #include "EditorTestSupport.h"
 #include "support/ParameterGestureRecorder.h"
+#include "support/XScreen.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <limits>
+#include <map>
 
 namespace
 {
@@ -417,4 +421,127 @@ TEST_F (EditorRefresh, AnIdleTickRepaintsOnlyWhatChanged)
     EXPECT_LT ((double)largest / (double)window, 0.04) << "largest area repainted by one tick: " << largest;
     std::cout << "largest area repainted by one tick: " << largest << " px, "
               << 100.0 * (double)largest / (double)window << " % of the window\n";
+}
+
+namespace
+{
+// What one component shows; an LED stores a new level only from 0.004 away, so a fresh one and
+// a kept one may differ below that.
+struct Shown
+{
+    std::string state;
+    float ledLevel = 0.0f;
+
+    bool operator== (const Shown& other) const
+    {
+        return state == other.state && std::abs (ledLevel - other.ledLevel) < 0.004f;
+    }
+};
+
+// Everything a person could read off the window, per component (by its place in the tree and
+// its id): values, toggle states, selections, texts, LED levels, alphas and enabled states.
+std::map<std::string, Shown> whatTheWindowShows (juce::Component& editor)
+{
+    std::map<std::string, Shown> shown;
+    std::function<void (juce::Component&, const std::string&)> visit = [&] (juce::Component& c, const std::string& at)
+    {
+        juce::String state;
+        float ledLevel = 0.0f;
+        if (auto* slider = dynamic_cast<juce::Slider*> (&c))
+            state << (slider->isTwoValue()
+                          ? juce::String (slider->getMinValue()) + ".." + juce::String (slider->getMaxValue())
+                          : juce::String (slider->getValue()));
+        else if (auto* button = dynamic_cast<juce::Button*> (&c))
+            state << (int)button->getToggleState() << " " << button->getButtonText();
+        else if (auto* box = dynamic_cast<juce::ComboBox*> (&c))
+            state << box->getSelectedId();
+        else if (auto* label = dynamic_cast<juce::Label*> (&c))
+            state << label->getText();
+        else if (auto* led = dynamic_cast<KVStatusLed*> (&c))
+            ledLevel = led->getLevel();
+        state << " alpha " << c.getAlpha() << (c.isEnabled() ? "" : " disabled");
+        shown[at + " " + c.getComponentID().toStdString()] = {state.toStdString(), ledLevel};
+
+        for (int i = 0; i < c.getNumChildComponents(); ++i)
+            visit (*c.getChildComponent (i), at + "/" + std::to_string (i));
+    };
+    visit (editor, "");
+    return shown;
+}
+
+std::vector<std::string> differences (const std::map<std::string, Shown>& a, const std::map<std::string, Shown>& b)
+{
+    const auto text = [] (const Shown& s) { return s.state + " level " + std::to_string (s.ledLevel); };
+    std::vector<std::string> found;
+    for (const auto& [where, shown] : a)
+        if (const auto other = b.find (where); other == b.end() || !(other->second == shown))
+            found.push_back (where + ": " + text (shown) + " / " +
+                             (other == b.end() ? "missing" : text (other->second)));
+    return found;
+}
+} // namespace
+
+TEST_F (EditorRefresh, WhileTheHostHidesItsWindowATickDoesNothingAndTheNextShownTickIsCurrent)
+{
+    if (!controls_test::hasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    // The editor's window inside a host's window of another connection, as a host attaches the view.
+    XScreen::HostWindow host (60, 40, editor->getWidth(), editor->getHeight());
+    ASSERT_NE (host.id(), 0u);
+    editor->addToDesktop (0, (void*)(juce::pointer_sized_uint)host.id());
+    editor->setVisible (true);
+    ASSERT_TRUE (host.setShown (true));
+    auto* recorder = new RepaintRecorder();
+    editor->setCachedComponentImage (recorder); // the editor owns it from here
+    tick (40);
+
+    auto& valve = find<KVTubeGlowComponent> ("tubeGlow");
+    auto& scope = find<KVSampleHoldScope> ("sampleHoldScope");
+    const auto seenBefore = whatTheWindowShows (*editor);
+    const auto glowBefore = valve.glowLevel;
+    const auto traceBefore = scope.getHistoryA();
+
+    // The host hides its window; the engine plays on and the host automates.
+    ASSERT_TRUE (host.setShown (false));
+    ASSERT_TRUE (editor->isShowing()) << "the framework still calls the editor showing";
+    recorder->areas.clear();
+    recorder->wholeWindow = false;
+    playing.processor.setParameterById ("filter_cutoff", 2345.0f);
+    playing.processor.setParameterById ("trig_flam", 1.0f);
+    playing.processor.setParameterById ("vco1_wave", 2.0f);
+    playing.processor.setParameterById ("seq1_length", 5.0f);
+    playing.processor.setParameterById ("daw_sync", 0.0f);
+    playing.processor.setParameterById ("sh_rate", 0.9f);
+    snapshot().tubeGlowLevel.store (0.9f);
+    tick (30);
+
+    EXPECT_EQ (differences (seenBefore, whatTheWindowShows (*editor)), std::vector<std::string>{})
+        << "a tick behind the hidden window changed the controls";
+    EXPECT_EQ (valve.glowLevel, glowBefore);
+    EXPECT_EQ (scope.getHistoryA(), traceBefore);
+    EXPECT_TRUE (recorder->areas.isEmpty() && !recorder->wholeWindow)
+        << recorder->areas.getNumRectangles() << " repaint requests behind the hidden window";
+
+    // Shown again: one tick brings everything to the present. A fresh editor shows the present.
+    ASSERT_TRUE (host.setShown (true));
+    tick();
+    const auto meter = snapshot().tubeGlowLevel.load();
+    KVQuorbelAudioProcessorEditor fresh (playing.processor);
+    fresh.timerCallback();
+    const auto seenAfter = whatTheWindowShows (*editor);
+    EXPECT_EQ (differences (whatTheWindowShows (fresh), seenAfter), std::vector<std::string>{});
+    EXPECT_NE (differences (seenBefore, seenAfter), std::vector<std::string>{}) << "nothing changed: no proof";
+    EXPECT_EQ (find<juce::Slider> ("cutoffKnob").getValue(), 2345.0);
+    EXPECT_EQ (find<juce::Label> ("hostStatusLabel").getText(), "HOST: MANUAL");
+    EXPECT_FALSE (recorder->areas.isEmpty());
+
+    // The valve and the scope show the present too, not the moment the window was hidden.
+    EXPECT_NEAR (valve.glowLevel, juce::jlimit (0.0f, 1.0f, meter), 1e-6f);
+    const auto now = scope.getHistoryA().back();
+    EXPECT_TRUE (
+        std::all_of (scope.getHistoryA().begin(), scope.getHistoryA().end(), [now] (float v) { return v == now; }))
+        << "the trace starts again";
+
+    editor->removeFromDesktop();
 }
