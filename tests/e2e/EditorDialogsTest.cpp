@@ -247,7 +247,7 @@ TEST_F (EditorDialogs, WithoutAWindowManagerEachBelongsToTheHostWindowAndNoneOut
 {
     if (!e2e::hasDisplay())
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    if (XScreen::windowManagerIsRunning())
+    if (XScreen::windowManagerRuns())
         GTEST_SKIP() << "a window manager runs on this display";
 
     runEveryDialog();

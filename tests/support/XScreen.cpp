@@ -267,11 +267,6 @@ private:
 const char* const privateDisplayVariable = "ORNEX_PRIVATE_DISPLAY";
 } // namespace
 
-bool windowManagerIsRunning()
-{
-    return windowManagerRuns();
-}
-
 WindowManager::WindowManager()
 {
     if (!hasDisplay())

@@ -125,9 +125,6 @@ std::vector<WindowFacts> findWindowsTitled (const std::string& title);
 // What the server tells of one window (id 0 when there is no such window).
 WindowFacts factsOf (unsigned long window);
 
-// Whether a window manager runs on the display now.
-bool windowManagerIsRunning();
-
 // Presses and releases a key (an X key name: "Return", "Escape", "a") where the keyboard focus
 // is; false without a display or XTest.
 bool pressKey (const char* keyName);
