@@ -33,20 +33,6 @@ bool pluginModuleIsLoaded()
     return handle != nullptr;
 }
 
-// Lets the host and the plug-in agree on a size and answer every move of the plug-in's
-// window: JUCE's embedding component answers one later, by a message that must not outlive
-// the host window.
-void settle (juce::Component& window)
-{
-    auto size = window.getBounds();
-    for (int unchanged = 0, round = 0; unchanged < 3 && round < 40; ++round)
-    {
-        e2e::runMessageLoop (50);
-        unchanged = window.getBounds() == size ? unchanged + 1 : 0;
-        size = window.getBounds();
-    }
-}
-
 // Fails the test on each error of a connection other than the host's and the helpers'.
 ErrorCounts judge (const std::vector<XScreen::Error>& errors, const void* hostDisplay)
 {
@@ -97,7 +83,7 @@ void openResizeAndClose (juce::AudioPluginInstance& plugin, int cycle, int numSi
         const auto& size = hostSizes[(cycle * numSizes + step) % std::size (hostSizes)];
         window->setSize (size.width, size.height);
         XScreen::movePointerTo (origin.x + 20 + 60 * step, origin.y + 200);
-        settle (*window);
+        e2e::settle (*window);
     }
     XScreen::movePointerTo (2, 2);
     e2e::runMessageLoop (100);
