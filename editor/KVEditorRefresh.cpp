@@ -113,7 +113,7 @@ void KVQuorbelAudioProcessorEditor::timerCallback()
     // A host that hides its window keeps the view attached, and the framework still calls it
     // showing: only the window system knows that no pixel of it can be seen. Then nothing is
     // refreshed or painted, and a dialog would float alone over the host, so it closes.
-    if (KVHostWindow::visibilityOf (*this) == KVHostWindow::Visibility::unviewable)
+    if (KVHostWindow::nothingCanBeSeen (*this))
     {
         isHiddenByHost = true;
         if (getTimerInterval() != hiddenPollIntervalMs)

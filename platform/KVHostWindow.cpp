@@ -43,24 +43,24 @@ bool hasProperty (::Display* connection, ::Window window, Atom property)
 constexpr int maximumDepth = 32;
 } // namespace
 
-KVHostWindow::Visibility KVHostWindow::visibilityOf (const juce::Component& component)
+bool KVHostWindow::nothingCanBeSeen (const juce::Component& component)
 {
     const auto window = nativeWindowOf (component);
     if (window == 0)
-        return Visibility::noWindow;
+        return false;
     if (!component.isShowing())
-        return Visibility::unviewable;
+        return true;
 
     auto* const connection = display();
     if (connection == nullptr)
-        return Visibility::viewable;
+        return false;
 
     // Viewable means mapped with every ancestor mapped: one answer for the whole chain.
     const juce::XWindowSystemUtilities::ScopedXLock lock;
     XWindowAttributes attributes{};
     if (xlib().xGetWindowAttributes (connection, window, &attributes) == 0)
-        return Visibility::unviewable;
-    return attributes.map_state == IsViewable ? Visibility::viewable : Visibility::unviewable;
+        return true;
+    return attributes.map_state != IsViewable;
 }
 
 juce::pointer_sized_uint KVHostWindow::topLevelWindowHolding (const juce::Component& component)
@@ -110,11 +110,9 @@ void KVHostWindow::makeTransientFor (juce::Component& topLevel, juce::pointer_si
                             reinterpret_cast<const unsigned char*> (&owner), 1);
 }
 #else
-KVHostWindow::Visibility KVHostWindow::visibilityOf (const juce::Component& component)
+bool KVHostWindow::nothingCanBeSeen (const juce::Component& component)
 {
-    if (component.getPeer() == nullptr)
-        return Visibility::noWindow;
-    return component.isShowing() ? Visibility::viewable : Visibility::unviewable;
+    return component.getPeer() != nullptr && !component.isShowing();
 }
 
 juce::pointer_sized_uint KVHostWindow::topLevelWindowHolding (const juce::Component&)

@@ -10,15 +10,10 @@
 // All from the message thread; without X11 every answer comes from the framework alone.
 namespace KVHostWindow
 {
-enum class Visibility
-{
-    noWindow,  // on no native window (drawn off screen, or not yet attached)
-    viewable,  // its window and every ancestor mapped
-    unviewable // on a native window of which nothing can be seen
-};
-
-// Where the component stands now; one round trip to the window system.
-Visibility visibilityOf (const juce::Component& component);
+// Whether the component is on a native window of which no pixel can be seen (it or an
+// ancestor unmapped); false on no native window (drawn off screen, or not yet attached).
+// One round trip to the window system.
+bool nothingCanBeSeen (const juce::Component& component);
 
 // The host's top-level window that holds the component's native window: the window the
 // window manager manages (the ancestor it marked with WM_STATE), or the child of the root

@@ -31,11 +31,17 @@ std::string_view bytesOf (const juce::String& text)
     return text.toRawUTF8();
 }
 
+// Where a path's last separator stands, as a byte offset.
+size_t lastSeparatorIn (std::string_view path)
+{
+    return path.rfind ((char)juce::File::getSeparatorChar());
+}
+
 // The folder a path lies in, cut at the last separator's byte.
 juce::File folderOf (const juce::File& file)
 {
     const auto path = bytesOf (file.getFullPathName());
-    const auto last = path.rfind ((char)juce::File::getSeparatorChar());
+    const auto last = lastSeparatorIn (path);
     if (last == std::string_view::npos)
         return {};
     return juce::File::createFileWithoutCheckingPath (nameFromBytes (path.data(), juce::jmax ((size_t)1, last)));
@@ -107,9 +113,15 @@ bool sameBytes (const juce::String& a, const juce::String& b)
 juce::String fileNameOf (const juce::File& file)
 {
     const auto path = bytesOf (file.getFullPathName());
-    const auto last = path.rfind ((char)juce::File::getSeparatorChar());
+    const auto last = lastSeparatorIn (path);
     const auto name = last == std::string_view::npos ? path : path.substr (last + 1);
     return nameFromBytes (name.data(), name.size());
+}
+
+bool holdsSeparator (const juce::String& name)
+{
+    const auto bytes = bytesOf (name);
+    return bytes.find ('/') != std::string_view::npos || lastSeparatorIn (bytes) != std::string_view::npos;
 }
 
 juce::File childOf (const juce::File& folder, const juce::String& fileName)

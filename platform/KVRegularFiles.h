@@ -44,6 +44,9 @@ bool sameBytes (const juce::String& a, const juce::String& b);
 // The bytes of a path after its last separator.
 juce::String fileNameOf (const juce::File& file);
 
+// Whether a name holds "/" or the platform's separator, so it is no name directly in a folder.
+bool holdsSeparator (const juce::String& name);
+
 // fileName directly in folder, byte for byte (not getChildFile: that reads a leading "~" as
 // the home folder and a "/" as the root, and recodes what is not UTF-8).
 juce::File childOf (const juce::File& folder, const juce::String& fileName);

@@ -50,10 +50,7 @@ struct Absorption
             previous = replaced;
     }
 };
-} // namespace
 
-namespace
-{
 void absorbOn (Display* display)
 {
     if (display == nullptr)

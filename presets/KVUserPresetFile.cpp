@@ -7,16 +7,10 @@ namespace
 {
 using KVRegularFiles::byteLength;
 using KVRegularFiles::childOf;
+using KVRegularFiles::holdsSeparator;
 using KVRegularFiles::sameBytes;
 
 constexpr int maxFileNameBytes = 255;
-
-bool holdsSeparator (const juce::String& name)
-{
-    const std::string_view bytes (name.toRawUTF8());
-    return bytes.find ('/') != std::string_view::npos ||
-           bytes.find ((char)juce::File::getSeparatorChar()) != std::string_view::npos;
-}
 
 // By file name without regard to case, then by its bytes, so names that differ only in case
 // (or in bytes that are not UTF-8) keep one order.

@@ -115,8 +115,7 @@ using Owed = KVUserPresetFolder::OwedLegacyPreset;
 bool isLegacyFileName (const juce::String& name)
 {
     const std::string_view bytes (name.toRawUTF8());
-    return bytes.size() <= 255 && !bytes.empty() && bytes[0] != '.' && bytes.find ('/') == std::string_view::npos &&
-           bytes.find ((char)juce::File::getSeparatorChar()) == std::string_view::npos &&
+    return bytes.size() <= 255 && !bytes.empty() && bytes[0] != '.' && !KVRegularFiles::holdsSeparator (name) &&
            KVRegularFiles::hasExtension (name, KVUserPresetFolder::legacyFileExtension);
 }
 
